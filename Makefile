@@ -1,0 +1,48 @@
+# The two commands: `make demo` (the main job) and `make test` (everything CI runs).
+# Builds go to $(BUILD_ROOT)/<target>/ (native, win32, win64); programs to .../bin/.
+
+BUILD_ROOT ?= build
+JOBS ?= $(shell nproc)
+TARGETS := native win32 win64
+CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
+
+.PHONY: all setup configure build test test-native test-win64 test-win32 demo bench dist clean
+
+all: build
+
+setup:
+	@sh scripts/setup.sh
+
+$(BUILD_ROOT)/native/build.ninja:
+	cmake -S . -B $(BUILD_ROOT)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$(BUILD_ROOT)/win32/build.ninja:
+	cmake -S . -B $(BUILD_ROOT)/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win32.cmake
+$(BUILD_ROOT)/win64/build.ninja:
+	cmake -S . -B $(BUILD_ROOT)/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win64.cmake
+
+configure: $(foreach t,$(TARGETS),$(BUILD_ROOT)/$(t)/build.ninja)
+
+build-%: $(BUILD_ROOT)/%/build.ninja
+	cmake --build $(BUILD_ROOT)/$* -j $(JOBS)
+
+build: setup $(foreach t,$(TARGETS),build-$(t))
+
+test-%: build-%
+	cd $(BUILD_ROOT)/$* && ctest $(CTEST_FLAGS)
+
+test: setup
+	@sh scripts/test-all.sh "$(BUILD_ROOT)" "$(JOBS)"
+
+demo: setup build-win64 build-native
+	@sh scripts/demo.sh "$(BUILD_ROOT)"
+
+bench: setup build-win64 build-native
+	@sh scripts/bench.sh "$(BUILD_ROOT)"
+
+dist: setup build-win32
+	@sh scripts/dist.sh "$(BUILD_ROOT)"
+
+clean:
+	rm -rf $(BUILD_ROOT)

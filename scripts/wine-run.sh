@@ -1,0 +1,18 @@
+#!/bin/sh
+# Runs a Windows program under Wine with the build's own prefix.
+# A detached, persistent wineserver is started first: otherwise the server
+# inherits the caller's output pipe and every ctest run waits for it.
+: "${WINEDEBUG:=-all}"; export WINEDEBUG
+if [ -z "${WINEPREFIX:-}" ]; then
+  # The prefix lives beside the build's bin/ folder: build/<target>/wineprefix.
+  here=$(dirname "$1")
+  while [ "$here" != "/" ] && [ ! -f "$here/CMakeCache.txt" ]; do here=$(dirname "$here"); done
+  [ -f "$here/CMakeCache.txt" ] || here=$(pwd)
+  WINEPREFIX="$here/wineprefix"
+fi
+export WINEPREFIX
+"$(dirname "$0")/wine-prefix.sh" "$WINEPREFIX" || exit 125
+if /usr/lib/wine/wineserver64 -p30 </dev/null >/dev/null 2>&1; then
+  /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
+fi
+exec /usr/lib/wine/wine64 "$@"
