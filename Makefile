@@ -22,6 +22,9 @@ $(BUILD_ROOT)/win64/build.ninja:
 	cmake -S . -B $(BUILD_ROOT)/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win64.cmake
 
+$(BUILD_ROOT)/fuzz/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_ROOT)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_FUZZ=ON
+
 configure: $(foreach t,$(TARGETS),$(BUILD_ROOT)/$(t)/build.ninja)
 
 build-%: $(BUILD_ROOT)/%/build.ninja

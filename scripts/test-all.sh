@@ -5,14 +5,14 @@ set -u
 root=${1:-build}; jobs=${2:-2}
 cd "$(dirname "$0")/.."
 failed=""
-for t in native win32 win64; do
+for t in native win32 win64 fuzz; do
   echo "=== build $t"
   if ! make --no-print-directory "build-$t" BUILD_ROOT="$root" JOBS="$jobs"; then
     failed="$failed build-$t"; continue
   fi
 done
 passed=0; fails=0
-for t in native win32 win64; do
+for t in native win32 win64 fuzz; do
   case "$failed" in *"build-$t"*) continue ;; esac
   echo "=== test $t"
   log="$root/$t/ctest.log"
