@@ -1,0 +1,191 @@
+#include "project_output.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "synthetic_map.h"
+
+namespace {
+
+struct PhaseInfo {
+  const char* shortText;
+  const char* longText;
+  const char* lattice;  // A, B, C, Alpha, Beta, Gamma lines
+  int code1;
+  int code2;
+};
+
+constexpr PhaseInfo kPhases[] = {
+    {"Iron bcc", "Ferrite", "A=2.87\nB=2.87\nC=2.87\nAlpha=90\nBeta=90\nGamma=90\n", 11, 229},
+    {"Iron fcc", "Austenite", "A=3.65\nB=3.65\nC=3.65\nAlpha=90\nBeta=90\nGamma=90\n", 11, 225},
+    {"Hematite", "Iron oxide, trigonal", "A=5.038\nB=5.038\nC=13.772\nAlpha=90\nBeta=90\nGamma=120\n", 9, 167},
+    {"Quartz", "Quartz-new", "A=4.913\nB=4.913\nC=5.405\nAlpha=90\nBeta=90\nGamma=120\n", 9, 154},
+    {"Aluminium", "Aluminium", "A=4.05\nB=4.05\nC=4.05\nAlpha=90\nBeta=90\nGamma=90\n", 11, 225},
+    {"Titanium", "Titanium alpha", "A=2.95\nB=2.95\nC=4.68\nAlpha=90\nBeta=90\nGamma=120\n", 9, 194},
+};
+
+using FileCloser = decltype([](std::FILE* file) { std::fclose(file); });
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+class Output {
+ public:
+  explicit Output(std::FILE* file) : file_(file) { buffer_.reserve(kFlushAt + 256); }
+  void Text(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+  void Bytes(const void* data, std::size_t size) { Text({static_cast<const char*>(data), size}); }
+  template <typename Value>
+  void Number(Value value) {
+    char digits[64];
+    // Shortest text that reads back as the same value.
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    buffer_.append(digits, result.ptr);
+  }
+  bool Flush() {
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+      failed_ = true;
+    buffer_.clear();
+    return !failed_;
+  }
+  bool Close() { return Flush() && std::fflush(file_) == 0; }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1 << 20;
+  std::FILE* file_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+std::string FileNameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "maps/a.cpr" -> "maps/a.bin"
+std::string PointsPathOf(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".bin";
+  return path.substr(0, dot) + ".bin";
+}
+
+void WriteHead(Output& out, const ProjectSettings& s) {
+  out.Text("; synthetic map made by vantorel-make-project, seed ");
+  out.Number(s.seed);
+  out.Text("\n[Project]\nMode=2\nXCells=");
+  out.Number(s.cols);
+  out.Text("\nYCells=");
+  out.Number(s.rows);
+  out.Text("\nPhaseCount=");
+  out.Number(s.phases);
+  out.Text("\n\n[Header]\nAuthor=Vantorel synthetic map\nDevice=0\nCoverage=100\nMag=1500\nXStep=");
+  out.Number(s.step);
+  out.Text("\nYStep=");
+  out.Number(s.step);
+  out.Text("\nAcqE1=0\nAcqE2=0\nAcqE3=0\nKV=20\nTiltAngle=70\nTiltAxis=0\n");
+  constexpr std::int32_t kKnown = sizeof kPhases / sizeof kPhases[0];
+  for (std::int32_t p = 1; p <= s.phases; ++p) {
+    const PhaseInfo& info = kPhases[(p - 1) % kKnown];
+    out.Text("\n[Phase");
+    out.Number(p);
+    out.Text("]\nShortText=");
+    out.Text(info.shortText);
+    if (p > kKnown) {
+      out.Text(" ");
+      out.Number(p);
+    }
+    out.Text("\nLongText=");
+    out.Text(info.longText);
+    out.Text("\n");
+    out.Text(info.lattice);
+    out.Text("Code1=");
+    out.Number(info.code1);
+    out.Text("\nCode2=");
+    out.Number(info.code2);
+    out.Text("\n");
+  }
+  out.Text("\n[Points]\n");
+}
+
+void WriteTextPoint(Output& out, const standin::StoredPoint& p) {
+  out.Number(p.phase);
+  out.Text(" ");
+  out.Number(p.bands);
+  out.Text(" ");
+  out.Number(p.error);
+  out.Text(" ");
+  out.Number(p.euler1);
+  out.Text(" ");
+  out.Number(p.euler2);
+  out.Text(" ");
+  out.Number(p.euler3);
+  out.Text(" ");
+  out.Number(p.mad);
+  out.Text(" ");
+  out.Number(p.bandContrast);
+  out.Text(" ");
+  out.Number(p.bandSlope);
+  out.Text("\n");
+}
+
+void WriteBinaryPoint(Output& out, const standin::StoredPoint& p) {
+  // Little-endian on every target this builds for.
+  char record[standin::kBinaryPointSize];
+  std::memcpy(record + 0, &p.euler1, 8);
+  std::memcpy(record + 8, &p.euler2, 8);
+  std::memcpy(record + 16, &p.euler3, 8);
+  std::memcpy(record + 24, &p.mad, 8);
+  std::memcpy(record + 32, &p.phase, 4);
+  std::memcpy(record + 36, &p.bands, 4);
+  std::memcpy(record + 40, &p.error, 4);
+  std::memcpy(record + 44, &p.bandContrast, 4);
+  std::memcpy(record + 48, &p.bandSlope, 4);
+  out.Bytes(record, sizeof record);
+}
+
+std::string Failure(const std::string& path, const char* what) {
+  return path + ": " + what + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::string WriteProject(const ProjectSettings& s) {
+  File project(std::fopen(s.path.c_str(), "wb"));
+  if (!project) return Failure(s.path, "cannot create");
+  Output out(project.get());
+  WriteHead(out, s);
+
+  std::string pointsPath = PointsPathOf(s.path);
+  File points;
+  std::unique_ptr<Output> pointsOut;
+  if (s.binary) {
+    out.Text("File=");
+    out.Text(FileNameOf(pointsPath));
+    out.Text("\n");
+    points.reset(std::fopen(pointsPath.c_str(), "wb"));
+    if (!points) return Failure(pointsPath, "cannot create");
+    pointsOut = std::make_unique<Output>(points.get());
+  }
+
+  SyntheticMap map(s.cols, s.rows, s.phases, s.seed);
+  for (std::int32_t row = 0; row < s.rows; ++row) {
+    for (std::int32_t col = 0; col < s.cols; ++col) {
+      standin::StoredPoint point = map.PointAt(col, row);
+      if (pointsOut) {
+        WriteBinaryPoint(*pointsOut, point);
+      } else {
+        WriteTextPoint(out, point);
+      }
+    }
+  }
+  if (pointsOut && !pointsOut->Close()) return Failure(pointsPath, "cannot write");
+  if (!out.Close()) return Failure(s.path, "cannot write");
+  return {};
+}
