@@ -1,9 +1,19 @@
 // The conversion run: works through the queue from its first entry, converts
-// each project into a Channel Text File beside it, and reports the count.
-// One implementation serves the main window and the console converter; each
-// supplies a RunHost.
+// each project into a Channel Text File beside it, removes each converted
+// entry, and reports the count. One implementation serves the main window and
+// the console converter; each supplies a RunHost.
 //
-// (Initial interface; the run's implementation may refine it.)
+// How a run ends:
+//  - the queue is empty, or a project of mode 0 or 1 stops it: the host shows
+//    the count message ("3 file(s) converted") and is asked to terminate;
+//  - the host asked to stop (window closed, Ctrl+C): the run stops at the next
+//    point, removes that project's incomplete output and asks the host to
+//    terminate, without the count message;
+//  - an error (OutputError, ProjectError) propagates out of Run(). The project
+//    and its output file are closed, an output file this run created is
+//    deleted, the entry being converted stays first in the queue, entries
+//    converted before stay removed, and the progress bar shows the exact
+//    position where the run stopped.
 #pragma once
 
 #include <cstdint>
@@ -20,25 +30,81 @@ class RunHost {
  public:
   virtual ~RunHost() = default;
 
-  // The queue: entries are paths, the first is the next to convert.
+  // The queue: entries are paths, the first is the next to convert. Entries
+  // may be added at the end while a run is in progress (they are converted by
+  // it); while ConversionRun::IsConverting(), entry 0 must not be removed by
+  // anyone but the run.
   virtual int QueueCount() = 0;
   virtual std::u16string QueueEntry(int index) = 0;
   virtual void SelectQueueEntry(int index) = 0;  // highlight; others keep their state
   virtual void RemoveQueueEntry(int index) = 0;
 
-  // What the user sees during a run.
+  // What the user sees during a run. The range never exceeds kProgressBarLimit
+  // (larger maps are scaled down).
   virtual void ShowProgress() = 0;
   virtual void SetProgressRange(std::int32_t maximum) = 0;
   virtual void SetProgressPosition(std::int32_t position) = 0;
   virtual void SetStatus(std::u16string_view text) = 0;
-  // Lets pending window events through; the run calls it by time, not per point.
+  // Lets pending window events through; the run calls it by time, at most
+  // about every 15 ms of work, not per point.
   virtual void ProcessPendingEvents() = 0;
   // True once the user closed the window (or interrupted the console run).
+  // Asked right after ProcessPendingEvents and before each project.
   virtual bool StopRequested() = 0;
-  // A cheap monotonic clock in milliseconds.
+  // A cheap monotonic clock in milliseconds (GetTickCount64).
   virtual std::uint64_t NowMilliseconds() = 0;
 
-  // Files.
+  // Files. CreateOutput throws OutputError and then has created nothing.
   virtual std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) = 0;
+  // True when both paths name the same file (existing or not).
   virtual bool IsSameFile(std::u16string_view a, std::u16string_view b) = 0;
+
+  // Results. ProjectConverted follows every complete, closed output file.
+  virtual void ProjectConverted(std::u16string_view /*project*/, std::u16string_view /*output*/) {}
+  // Modal on the window: waits until the user dismisses it.
+  virtual void ShowCountMessage(std::u16string_view text) = 0;
+  virtual void RequestTermination() = 0;
+};
+
+inline constexpr std::int32_t kProgressBarLimit = 0x7FFFFFFF;
+
+struct RunSummary {
+  enum class Ending {
+    AlreadyRunning,  // Run() was called from inside a run: nothing happened
+    QueueEmpty,      // every queued project was converted
+    StoppedOnMode,   // a project of mode 0 or 1 ended the run
+    Interrupted,     // the host asked to stop
+  };
+  Ending ending = Ending::AlreadyRunning;
+  std::int32_t converted = 0;
+  // For StoppedOnMode and Interrupted: the project that was being converted.
+  std::u16string project;
+  std::int32_t projectMode = 0;  // for StoppedOnMode
+};
+
+// "3 file(s) converted".
+std::u16string CountMessage(std::int32_t count);
+
+class ConversionRun {
+ public:
+  ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage);
+  ConversionRun(const ConversionRun&) = delete;
+  ConversionRun& operator=(const ConversionRun&) = delete;
+
+  // The whole "Convert to CTF" command. A call while a run is in progress
+  // (from a handler reached through ProcessPendingEvents) does nothing.
+  RunSummary Run(RunHost& host);
+
+  bool IsRunning() const noexcept { return running_; }
+  // True while queue entry 0 is the project being converted.
+  bool IsConverting() const noexcept { return converting_; }
+  // The project converted last or now; after an error, the one that failed.
+  const std::u16string& CurrentProject() const noexcept { return currentProject_; }
+
+ private:
+  CoreLibrary& library_;
+  const AnsiCodePage& codePage_;
+  bool running_ = false;
+  bool converting_ = false;
+  std::u16string currentProject_;
 };

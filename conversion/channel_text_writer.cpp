@@ -1,0 +1,221 @@
+#include "conversion/channel_text_writer.h"
+
+#include <cstring>
+#include <string>
+
+#include "conversion/ansi_code_page.h"
+#include "conversion/fpu_control.h"
+#include "conversion/number_forms.h"
+#include "conversion/progress.h"
+#include "conversion/project_error.h"
+#include "conversion/text_forms.h"
+#include "conversion/text_output.h"
+#include "conversion/utf8.h"
+
+namespace {
+
+// 180/π as the 80-bit pattern 0x4004:E52EE0D31E0FBDC4. It is one unit above
+// the extended value nearest 180/π, and the angle columns depend on that last
+// bit, so it is loaded as bytes rather than computed.
+Extended DegreeFactor() {
+  static constexpr unsigned char kPattern[10] = {0xC4, 0xBD, 0x0F, 0x1E, 0xD3, 0xE0, 0x2E, 0xE5, 0x04, 0x40};
+  Extended factor = 0;
+  std::memcpy(&factor, kPattern, sizeof kPattern);
+  return factor;
+}
+
+// a × b rounded to 64 significant bits. The core library may change the x87
+// control word when it is called, so the product sets the word it relies on.
+// The volatile operands and result keep the multiplication between the loads
+// of the control word.
+Extended ExtendedProduct(Extended a, Extended b) {
+  const ExtendedPrecisionScope precision;
+  const volatile Extended left = a;
+  const volatile Extended right = b;
+  const volatile Extended product = left * right;
+  return product;
+}
+
+// The field writers of the file's forms. Each is one write operation.
+class FieldWriter {
+ public:
+  FieldWriter(TextOutput& output, const AnsiCodePage& codePage) : output_(output), codePage_(codePage) {}
+
+  void Text(std::string_view ascii) { output_.Write(ascii); }
+  void Tab() { output_.Write('\t'); }
+  void EndLine() { output_.EndLine(); }
+  void Wide(std::u16string_view text) { output_.Write(codePage_.FromUtf16(text)); }
+
+  void Integer(std::int64_t value) {
+    char buffer[kIntegerFormMax];
+    output_.Write(std::string_view(buffer, FormatInteger(value, buffer)));
+  }
+  void General(Extended value) {
+    char buffer[kGeneralFormMax];
+    output_.Write(std::string_view(buffer, FormatGeneral(value, kSeparator, buffer)));
+  }
+  void Significant(Extended value) {
+    char buffer[kSignificantFormMax];
+    output_.Write(std::string_view(buffer, FormatSignificant(6, value, kSeparator, buffer)));
+  }
+  void Width(Extended value, std::int32_t width, std::int32_t decimals) {
+    char buffer[kWidthFormMax];
+    output_.Write(std::string_view(buffer, FormatWidth(value, width, decimals, buffer)));
+  }
+  // A record's text field up to the first NUL or the field's end, copied
+  // byte for byte.
+  void Bytes(const char* field, std::size_t capacity) { output_.Write(CopyNulTerminated(field, capacity)); }
+
+ private:
+  // The file always uses "." whatever the regional settings say.
+  static constexpr char kSeparator = '.';
+  TextOutput& output_;
+  const AnsiCodePage& codePage_;
+};
+
+// Closes the project however the conversion ends, so that no project is
+// left open in the core library after a stop or an error.
+class OpenProject {
+ public:
+  OpenProject(CoreLibrary& library, ProjectHandle handle) : library_(library), handle_(handle) {}
+  OpenProject(const OpenProject&) = delete;
+  OpenProject& operator=(const OpenProject&) = delete;
+  ~OpenProject() { library_.PrjClose(handle_); }
+  ProjectHandle handle() const { return handle_; }
+
+ private:
+  CoreLibrary& library_;
+  ProjectHandle handle_;
+};
+
+ProjectHandle OpenForConversion(std::u16string_view path, CoreLibrary& library, const AnsiCodePage& codePage) {
+  // Without best fit: a look-alike character could name another file.
+  const std::optional<std::string> ansiPath = codePage.PathForOpening(path);
+  if (!ansiPath) {
+    throw ProjectError(path, "The path of the project \"" + Utf8FromUtf16(path) +
+                                 "\" cannot be written in the system's code page and has no short form, "
+                                 "so the core library cannot open it.");
+  }
+  const ProjectHandle handle = library.PrjOpen(ansiPath->c_str());
+  if (handle <= 0) {
+    throw ProjectError(path, "The core library cannot open the project \"" + Utf8FromUtf16(path) +
+                                 "\" (missing, unreadable or not a project file).");
+  }
+  return handle;
+}
+
+void WriteHeader(FieldWriter& out, const HeadRecord& head) {
+  // Copies of the record's step values, as 64-bit floats.
+  const double xStep = head.XStep;
+  const double yStep = head.YStep;
+  out.Text("XStep"), out.Tab(), out.General(xStep), out.EndLine();
+  out.Text("YStep"), out.Tab(), out.General(yStep), out.EndLine();
+  out.Text("AcqE1"), out.Tab(), out.General(head.AcqE1), out.EndLine();
+  out.Text("AcqE2"), out.Tab(), out.General(head.AcqE2), out.EndLine();
+  out.Text("AcqE3"), out.Tab(), out.General(head.AcqE3), out.EndLine();
+  out.Text("Euler angles refer to Sample Coordinate system (CS0)!");
+  out.Tab(), out.Text("Mag"), out.Tab(), out.Integer(head.Mag);
+  out.Tab(), out.Text("Coverage"), out.Tab(), out.General(head.Coverage);
+  out.Tab(), out.Text("Device"), out.Tab(), out.Integer(head.Device);
+  out.Tab(), out.Text("KV"), out.Tab(), out.General(head.KV);
+  out.Tab(), out.Text("TiltAngle"), out.Tab(), out.General(head.TiltAngle);
+  out.Tab(), out.Text("TiltAxis"), out.Tab(), out.General(head.TiltAxis);
+  out.EndLine();
+}
+
+void WritePhase(FieldWriter& out, const CrySetRecord& crySet) {
+  out.Width(crySet.A, 4, 2), out.Text(";"), out.Width(crySet.B, 4, 2), out.Text(";"), out.Width(crySet.C, 4, 2);
+  out.Tab();
+  out.Width(crySet.Alpha, 2, 0), out.Text(";"), out.Width(crySet.Beta, 2, 0), out.Text(";"),
+      out.Width(crySet.Gamma, 2, 0);
+  out.Tab(), out.Bytes(crySet.ShortText, sizeof crySet.ShortText);
+  out.Tab(), out.Integer(crySet.Code1);
+  out.Tab(), out.Integer(crySet.Code2);
+  out.Tab(), out.Text("????"), out.Tab(), out.Text("????");
+  out.Tab(), out.Bytes(crySet.LongText, sizeof crySet.LongText);
+  out.EndLine();
+}
+
+std::int32_t LowByte(std::int32_t value) { return value & 0xFF; }
+
+// row × XCells + column in 32-bit arithmetic that wraps like the library's
+// own index type instead of overflowing.
+std::int32_t PointIndex(std::int32_t row, std::int32_t xCells, std::int32_t column) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(xCells) +
+                                   static_cast<std::uint32_t>(column));
+}
+
+}  // namespace
+
+ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, ConversionProgress& progress,
+                              CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers) {
+  FieldWriter out(output, codePage);
+  out.Text("Channel Text File"), out.EndLine();
+  // The label keeps the path's text form (best fit allowed): it is not opened.
+  out.Text("Prj"), out.Tab(), out.Wide(path), out.EndLine();
+
+  const OpenProject project(library, OpenForConversion(path, library, codePage));
+  const ProjectHandle handle = project.handle();
+  HeadRecord& head = buffers.head;
+  library.HeadGet(&head, handle);
+
+  // The Author field read as ANSI text and written back in the same code page.
+  out.Text("Author"), out.Tab(), out.Wide(codePage.ToUtf16(CharacterArrayText(head.Author, sizeof head.Author)));
+  out.EndLine();
+
+  const std::int32_t mode = library.PrjGetProjectMode(handle);
+  switch (mode) {
+    case 0:
+    case 1:
+      return {ConvertResult::StopRun, mode};
+    case 2:
+      out.Text("JobMode\tGrid"), out.EndLine();
+      break;
+    case 3:
+    case 4:
+      out.Text("JobMode\t????"), out.EndLine();
+      break;
+    default:
+      break;  // no JobMode line
+  }
+
+  const std::int32_t xCells = library.PrjGetXCells(handle);
+  out.Text("XCells"), out.Tab(), out.Integer(xCells), out.EndLine();
+  const std::int32_t yCells = library.PrjGetYCells(handle);
+  out.Text("YCells"), out.Tab(), out.Integer(yCells), out.EndLine();
+  WriteHeader(out, head);
+
+  const std::int32_t phaseCount = library.PhaseGetCount(handle);
+  out.Text("Phases"), out.Tab(), out.Integer(phaseCount), out.EndLine();
+  for (std::int32_t phase = 1; phase <= phaseCount; ++phase) {
+    library.PhaseGetCrySet(&buffers.crySet, handle, phase);
+    WritePhase(out, buffers.crySet);
+    if (phase == INT32_MAX) break;  // the counter must not overflow
+  }
+
+  progress.BeginPoints(static_cast<std::int64_t>(xCells) * yCells);
+  out.Text("Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS"), out.EndLine();
+
+  const Extended degrees = DegreeFactor();
+  const double xStep = head.XStep;
+  const double yStep = head.YStep;
+  for (std::int32_t row = 0; row < yCells; ++row) {
+    for (std::int32_t column = 0; column < xCells; ++column) {
+      if (!progress.StepPoint()) return {ConvertResult::Interrupted, mode};
+      const std::int32_t index = PointIndex(row, xCells, column);
+      out.Integer(library.MeasGetPhaseID(handle, index)), out.Tab();
+      out.Significant(ExtendedProduct(column, xStep)), out.Tab();
+      out.Significant(ExtendedProduct(row, yStep)), out.Tab();
+      out.Integer(LowByte(library.MeasGetNumberOfBands(handle, index))), out.Tab();
+      out.Integer(LowByte(library.MeasGetErrorCode(handle, index))), out.Tab();
+      out.Significant(ExtendedProduct(library.MeasGetEuler1(handle, index), degrees)), out.Tab();
+      out.Significant(ExtendedProduct(library.MeasGetEuler2(handle, index), degrees)), out.Tab();
+      out.Significant(ExtendedProduct(library.MeasGetEuler3(handle, index), degrees)), out.Tab();
+      out.Width(library.MeasGetMAD(handle, index), 6, 4), out.Tab();
+      out.Integer(LowByte(library.MeasGetBandContrast(handle, index))), out.Tab();
+      out.Integer(LowByte(library.MeasGetBandSlope(handle, index))), out.Tab();
+      out.EndLine();
+    }
+  }
+  return {ConvertResult::Converted, mode};
+}

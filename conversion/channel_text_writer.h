@@ -1,0 +1,40 @@
+// Writes one project as a Channel Text File: header lines, one line per
+// phase, the column line and one line per grid point, every value in its
+// text form, each written right after it is fetched from the core library.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/core_library.h"
+#include "core/hkl5type.h"
+
+class AnsiCodePage;
+class ConversionProgress;
+class TextOutput;
+
+// The two records the core library fills. They belong to the run: zero-filled
+// when it starts and reused for every project and phase, so fields the library
+// leaves alone keep the values of the previous answer.
+struct RunBuffers {
+  HeadRecord head{};
+  CrySetRecord crySet{};
+};
+
+enum class ConvertResult {
+  Converted,    // the file content is complete
+  StopRun,      // a project of mode 0 or 1: the whole run ends here
+  Interrupted,  // the progress receiver asked to stop
+};
+
+struct ConvertOutcome {
+  ConvertResult result;
+  std::int32_t projectMode;  // as the core library answered it (0 when never asked)
+};
+
+// Opens the project, writes its content to `output` and closes the project
+// again, also when it stops early or fails. Throws ProjectError when the path
+// cannot be handed to the library or the library cannot open the project;
+// output errors and the progress receiver's errors pass through.
+ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, ConversionProgress& progress,
+                              CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers);

@@ -1,0 +1,19 @@
+// The progress receiver of one project's conversion. The writer announces the
+// number of grid points once, then calls StepPoint before every point line.
+#pragma once
+
+#include <cstdint>
+
+class ConversionProgress {
+ public:
+  virtual ~ConversionProgress() = default;
+
+  // XCells × YCells, computed in 64 bits so that it never overflows. A
+  // negative total (exactly one of the two counts negative) is refused by the
+  // receiver with an error.
+  virtual void BeginPoints(std::int64_t total) = 0;
+
+  // Before each point line. Answers false when the run must stop at once
+  // (the user closed the window or interrupted the console run).
+  virtual bool StepPoint() = 0;
+};

@@ -1,0 +1,215 @@
+// The conversion run against a fake host and a fake core library: what
+// happens to the queue, the files, the count and the progress bar when every
+// project converts, when one stops the run, when one fails, and when the user
+// acts during the run.
+#include "conversion/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion/project_error.h"
+#include "fake_code_page.h"
+#include "fake_core_library.h"
+#include "fake_run_host.h"
+
+namespace {
+
+class RunTest : public ::testing::Test {
+ public:  // the table of failures below arranges through these
+  // A small complete project at C:\m\<name>.cpr.
+  FakeProject& AddProject(const std::string& name, std::int32_t mode = 2) {
+    FakeProject& project = library.projects["C:\\m\\" + name + ".cpr"];
+    project = FakeProject{.mode = mode, .xCells = 2, .yCells = 1};
+    return project;
+  }
+  void Queue(std::initializer_list<const char16_t*> names) {
+    for (const char16_t* name : names) host.queue.push_back(std::u16string(u"C:\\m\\") + name + u".cpr");
+  }
+  bool Exists(const std::u16string& path) const { return host.disk.files.count(path) != 0; }
+
+  FakeCoreLibrary library;
+  FakeCodePage codePage;
+  FakeRunHost host;
+  ConversionRun run{library, codePage};
+};
+
+TEST_F(RunTest, ConvertsEveryQueuedProjectThenReportsAndTerminates) {
+  AddProject("a"), AddProject("b"), AddProject("c");
+  Queue({u"a", u"b", u"c"});
+  const RunSummary summary = run.Run(host);
+
+  EXPECT_EQ(summary.ending, RunSummary::Ending::QueueEmpty);
+  EXPECT_EQ(summary.converted, 3);
+  EXPECT_TRUE(host.queue.empty());
+  EXPECT_EQ(host.converted, (std::vector<std::u16string>{u"C:\\m\\a.ctf", u"C:\\m\\b.ctf", u"C:\\m\\c.ctf"}));
+  for (const auto& output : host.converted) {
+    const std::string& text = host.disk.files.at(output);
+    EXPECT_EQ(text.rfind("Channel Text File\r\n", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  }
+  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"3 file(s) converted"});
+  EXPECT_TRUE(host.terminationRequested);
+  EXPECT_TRUE(host.progressShown);
+  EXPECT_EQ(host.range, 2);
+  EXPECT_EQ(host.position, 0);
+  EXPECT_EQ(host.status, u"Processing C:\\m\\c.cpr");
+  EXPECT_EQ(library.OpenCount(), 0);
+  EXPECT_FALSE(run.IsRunning());
+}
+
+TEST_F(RunTest, EmptyQueueStillReportsAndTerminates) {
+  EXPECT_EQ(run.Run(host).converted, 0);
+  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"0 file(s) converted"});
+  EXPECT_TRUE(host.terminationRequested);
+}
+
+TEST_F(RunTest, ProjectOfModeOneStopsTheRunWithoutLeavingAFile) {
+  AddProject("a"), AddProject("b", 1), AddProject("c");
+  Queue({u"a", u"b", u"c"});
+  const RunSummary summary = run.Run(host);
+
+  EXPECT_EQ(summary.ending, RunSummary::Ending::StoppedOnMode);
+  EXPECT_EQ(summary.project, u"C:\\m\\b.cpr");
+  EXPECT_EQ(summary.projectMode, 1);
+  EXPECT_EQ(summary.converted, 1);
+  EXPECT_EQ(host.queue, (std::vector<std::u16string>{u"C:\\m\\b.cpr", u"C:\\m\\c.cpr"}));
+  EXPECT_TRUE(Exists(u"C:\\m\\a.ctf"));
+  EXPECT_FALSE(Exists(u"C:\\m\\b.ctf")) << "the truncated output is removed";
+  EXPECT_FALSE(Exists(u"C:\\m\\c.ctf"));
+  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"1 file(s) converted"});
+  EXPECT_TRUE(host.terminationRequested);
+  EXPECT_EQ(library.OpenCount(), 0);
+}
+
+TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndNoFileLeft) {
+  struct Case {
+    const char* name;
+    std::function<void(RunTest&)> arrange;  // makes C:\m\bad.cpr (or its output) fail
+    std::u16string failing = u"C:\\m\\bad.cpr";
+    std::int32_t outputErrorCode = 0;       // 0: a ProjectError
+  };
+  const Case cases[] = {
+      {"project the library cannot open", [](RunTest&) {}},
+      {"negative map size", [](RunTest& t) { t.AddProject("bad").xCells = -2; }},
+      {"failure in mid-file", [](RunTest& t) { t.AddProject("bad").failAtPoint = 1; }},
+      {"output cannot be created",
+       [](RunTest& t) {
+         t.AddProject("bad");
+         t.host.disk.createFails[u"C:\\m\\bad.ctf"] = 5;
+       },
+       u"C:\\m\\bad.cpr", 5},
+      {"output cannot be closed",
+       [](RunTest& t) {
+         t.AddProject("bad");
+         t.host.disk.closeFails.insert(u"C:\\m\\bad.ctf");
+       },
+       u"C:\\m\\bad.cpr", 112},
+      {"output would be the project itself",
+       [](RunTest& t) { t.library.projects["C:\\m\\bad.CTF"] = FakeProject{.mode = 2}; }, u"C:\\m\\bad.CTF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    library = FakeCoreLibrary{};
+    host = FakeRunHost{};
+    AddProject("ok"), AddProject("after");
+    c.arrange(*this);
+    host.queue = {u"C:\\m\\ok.cpr", c.failing, u"C:\\m\\after.cpr"};
+    host.disk.files[u"C:\\m\\bad.ctf"] = "older output";  // must survive a failed creation
+    const std::u16string failingOutput = c.failing == u"C:\\m\\bad.CTF" ? c.failing : u"C:\\m\\bad.ctf";
+    host.disk.files[failingOutput] = "older output";
+
+    try {
+      run.Run(host);
+      ADD_FAILURE() << "no error";
+    } catch (const OutputError& e) {
+      EXPECT_EQ(e.code(), c.outputErrorCode);
+    } catch (const ProjectError& e) {
+      EXPECT_EQ(c.outputErrorCode, 0) << e.what();
+      EXPECT_EQ(e.project(), c.failing);
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "failure at a point");
+    }
+    EXPECT_EQ(host.queue, (std::vector<std::u16string>{c.failing, u"C:\\m\\after.cpr"}));
+    EXPECT_EQ(host.converted, std::vector<std::u16string>{u"C:\\m\\ok.ctf"});
+    EXPECT_TRUE(host.countMessages.empty());
+    EXPECT_FALSE(host.terminationRequested);
+    EXPECT_EQ(run.CurrentProject(), c.failing);
+    EXPECT_FALSE(run.IsRunning());
+    EXPECT_EQ(library.OpenCount(), 0);
+    const bool created = c.outputErrorCode != 5 && failingOutput != c.failing;
+    if (created) {
+      EXPECT_FALSE(Exists(failingOutput)) << "the incomplete output is removed";
+    } else {
+      EXPECT_EQ(host.disk.files.at(failingOutput), "older output") << "a file the run did not create is kept";
+    }
+  }
+}
+
+TEST_F(RunTest, ProgressIsScaledAndShowsTheExactPointWhereTheRunStops) {
+  // 10^10 points do not fit the bar: every 5 points are one step.
+  AddProject("huge") = FakeProject{.mode = 2, .xCells = 100000, .yCells = 100000};
+  Queue({u"huge"});
+  host.tick = 16;  // every point is due for the window
+  host.onEvents = [&] { host.stop = host.eventRounds == 12; };
+  const RunSummary summary = run.Run(host);
+
+  EXPECT_EQ(summary.ending, RunSummary::Ending::Interrupted);
+  EXPECT_EQ(host.range, 2000000000);
+  EXPECT_EQ(host.position, 12 / 5);
+  EXPECT_TRUE(host.countMessages.empty()) << "no count message after a stop request";
+  EXPECT_TRUE(host.terminationRequested);
+  EXPECT_FALSE(Exists(u"C:\\m\\huge.ctf"));
+  EXPECT_EQ(host.queue.size(), 1u);
+  EXPECT_EQ(library.OpenCount(), 0);
+
+  // Window work by time: with 2 ms per point the events come every 8 points,
+  // and an error at point 30 still leaves the bar on the exact point.
+  host = FakeRunHost{};
+  AddProject("big") = FakeProject{.mode = 2, .xCells = 1000, .yCells = 1000, .failAtPoint = 30};
+  Queue({u"big"});
+  host.tick = 2;
+  EXPECT_THROW(run.Run(host), std::runtime_error);
+  EXPECT_EQ(host.eventRounds, 3);
+  EXPECT_EQ(host.range, 1000000);
+  EXPECT_EQ(host.position, 31);
+}
+
+TEST_F(RunTest, UserActionsDuringTheRun) {
+  AddProject("a") = FakeProject{.mode = 2, .xCells = 3, .yCells = 1};
+  AddProject("late");
+  Queue({u"a"});
+  host.tick = 20;
+  std::vector<bool> converting;
+  host.onEvents = [&] {
+    // A second "Convert to CTF" does nothing.
+    EXPECT_EQ(run.Run(host).ending, RunSummary::Ending::AlreadyRunning);
+    converting.push_back(run.IsConverting());
+    // A file chosen during the run joins it, once.
+    if (host.eventRounds == 1) host.queue.push_back(u"C:\\m\\late.cpr");
+  };
+  const RunSummary summary = run.Run(host);
+
+  EXPECT_EQ(summary.converted, 2);
+  EXPECT_TRUE(host.queue.empty());
+  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"2 file(s) converted"});
+  EXPECT_EQ(converting, std::vector<bool>(5, true));
+  EXPECT_FALSE(run.IsConverting());
+}
+
+TEST_F(RunTest, RecordBuffersAreZeroedPerRunAndKeptBetweenProjects) {
+  AddProject("a").fillHead = [](HeadRecord& head) { SetField(head.Author, "Ann"); };
+  AddProject("b");  // fills nothing
+  Queue({u"a", u"b"});
+  run.Run(host);
+  auto authorLine = [&](const std::u16string& output) {
+    const std::string& text = host.disk.files.at(output);
+    const std::size_t start = text.find("Author\t");
+    return text.substr(start, text.find("\r\n", start) - start);
+  };
+  EXPECT_EQ(authorLine(u"C:\\m\\b.ctf"), "Author\tAnn");
+
+  Queue({u"b"});
+  run.Run(host);
+  EXPECT_EQ(authorLine(u"C:\\m\\b.ctf"), "Author\t");
+}
+
+}  // namespace
