@@ -1,0 +1,51 @@
+// The conversion run's host for the console: the queue is the command line's
+// projects, progress goes to stderr when it is a console, each written file
+// and the count go to stdout, and Ctrl+C asks the run to stop.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "cli/win32_console_text.h"
+#include "conversion/conversion_run.h"
+
+class ConsoleRunHost final : public RunHost {
+ public:
+  explicit ConsoleRunHost(std::vector<std::u16string> queue);
+
+  // Set from the console's control handler (another thread).
+  static std::atomic<bool>& InterruptFlag();
+
+  const std::vector<std::u16string>& queue() const { return queue_; }
+  void ClearProgressLine();
+
+  int QueueCount() override { return static_cast<int>(queue_.size()); }
+  std::u16string QueueEntry(int index) override { return queue_.at(index); }
+  void SelectQueueEntry(int) override {}
+  void RemoveQueueEntry(int index) override { queue_.erase(queue_.begin() + index); }
+
+  void ShowProgress() override {}
+  void SetProgressRange(std::int32_t maximum) override;
+  void SetProgressPosition(std::int32_t position) override;
+  void SetStatus(std::u16string_view text) override;
+  void ProcessPendingEvents() override {}
+  bool StopRequested() override { return InterruptFlag().load(); }
+  std::uint64_t NowMilliseconds() override;
+
+  std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
+  bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
+
+  void ProjectConverted(std::u16string_view project, std::u16string_view output) override;
+  void ShowCountMessage(std::u16string_view text) override;
+  void RequestTermination() override {}
+
+ private:
+  std::vector<std::u16string> queue_;
+  ConsoleText out_{ConsoleText::Stream::Output};
+  ConsoleText err_{ConsoleText::Stream::Error};
+  std::u16string status_;
+  std::int32_t range_ = 0;
+  int shownPercent_ = -1;
+  bool progressLineShown_ = false;
+};

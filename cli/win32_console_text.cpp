@@ -1,0 +1,31 @@
+#include "cli/win32_console_text.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "conversion/utf8.h"
+
+ConsoleText::ConsoleText(Stream stream)
+    : handle_(GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE)) {
+  DWORD mode = 0;
+  console_ = handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr && GetConsoleMode(handle_, &mode) != 0;
+}
+
+void ConsoleText::Write(std::u16string_view text) {
+  if (handle_ == INVALID_HANDLE_VALUE || handle_ == nullptr || text.empty()) return;
+  DWORD written = 0;
+  if (console_) {
+    WriteConsoleW(handle_, reinterpret_cast<const wchar_t*>(text.data()), static_cast<DWORD>(text.size()), &written,
+                  nullptr);
+  } else {
+    const std::string bytes = Utf8FromUtf16(text);
+    WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+}
+
+void ConsoleText::WriteLine(std::u16string_view text) {
+  std::u16string line(text);
+  line += u"\r\n";
+  Write(line);
+}

@@ -1,0 +1,128 @@
+// vantorel-cli: converts the projects named on the command line with the
+// same run as the main window, for scripts and machines without a screen.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/win32_console_run_host.h"
+#include "cli/win32_console_text.h"
+#include "conversion/conversion_run.h"
+#include "conversion/fpu_control.h"
+#include "conversion/output_error.h"
+#include "conversion/project_error.h"
+#include "conversion/win32_ansi_code_page.h"
+#include "core/linked_core_library.h"
+#include "core/register_with_core.h"
+
+namespace {
+
+enum ExitCode : int {
+  kAllConverted = 0,
+  kRunError = 1,
+  kUsageError = 2,
+  kStoppedOnMode = 3,
+  kInterrupted = 130,
+};
+
+std::u16string FromUtf8(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(length), u'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                      reinterpret_cast<wchar_t*>(wide.data()), length);
+  return wide;
+}
+
+std::u16string Decimal(long long value) {
+  std::u16string text;
+  for (const char c : std::to_string(value)) text += static_cast<char16_t>(c);
+  return text;
+}
+
+// The path as the open-file dialog would give it: full, in the system's form.
+std::u16string FullPath(const std::u16string& path) {
+  const auto* relative = reinterpret_cast<const wchar_t*>(path.c_str());
+  const DWORD needed = GetFullPathNameW(relative, 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::u16string full(needed, u'\0');
+  const DWORD length = GetFullPathNameW(relative, needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  return full;
+}
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    ConsoleRunHost::InterruptFlag() = true;
+    return TRUE;  // the run stops at its next point and cleans up
+  }
+  return FALSE;
+}
+
+int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
+  std::vector<std::u16string> queue;
+  for (const std::u16string& project : projects) queue.push_back(FullPath(project));
+
+  RegisterWithCore();
+  LinkedCoreLibrary library;
+  const Win32AnsiCodePage codePage;
+  ConsoleRunHost host(std::move(queue));
+  ConversionRun run(library, codePage);
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  try {
+    const RunSummary summary = run.Run(host);
+    switch (summary.ending) {
+      case RunSummary::Ending::StoppedOnMode:
+        err.WriteLine(u"vantorel-cli: stopped: the project " + summary.project + u" has mode " +
+                      Decimal(summary.projectMode) + u", which ends the conversion; it and the " +
+                      Decimal(static_cast<long long>(host.queue().size()) - 1) +
+                      u" project(s) after it were not converted.");
+        return kStoppedOnMode;
+      case RunSummary::Ending::Interrupted:
+        err.WriteLine(u"vantorel-cli: interrupted" +
+                      (summary.project.empty() ? std::u16string(u".")
+                                               : u" while converting " + summary.project +
+                                                     u"; its incomplete output was removed."));
+        return kInterrupted;
+      default:
+        return kAllConverted;
+    }
+  } catch (const OutputError& e) {
+    host.ClearProgressLine();
+    err.WriteLine(u"vantorel-cli: error: " + FromUtf8(e.what()) + u" (code " + Decimal(e.code()) + u")");
+  } catch (const ProjectError& e) {
+    host.ClearProgressLine();
+    err.WriteLine(u"vantorel-cli: error: " + FromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    host.ClearProgressLine();
+    err.WriteLine(u"vantorel-cli: error: " + FromUtf8(e.what()));
+  }
+  err.WriteLine(u"  project: " + run.CurrentProject());
+  return kRunError;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  SetExtendedPrecisionControlWord();
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+
+  ConsoleText out(ConsoleText::Stream::Output);
+  ConsoleText err(ConsoleText::Stream::Error);
+  const CommandLine line = ParseCommandLine(arguments);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      out.Write(UsageText());
+      return kAllConverted;
+    case CommandLine::Action::UsageError:
+      err.WriteLine(u"vantorel-cli: " + line.problem);
+      err.Write(UsageText());
+      return kUsageError;
+    case CommandLine::Action::Convert:
+      break;
+  }
+  return Convert(line.projects, err);
+}
