@@ -1,0 +1,165 @@
+// vantorel-cli.exe as a user's script runs it: a copy beside the stand-in
+// hklcore5.dll in a folder of its own, started as a child process, judged by
+// its exit code, its output and the files it leaves.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The Windows form of a path the build gives as a Unix one.
+fs::path FromBuild(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return fs::path("Z:" + path);
+}
+
+// A 2 × 1 map of the given mode.
+std::string ProjectText(int mode) {
+  return "[Project]\nMode=" + std::to_string(mode) +
+         "\nXCells=2\nYCells=1\n[Header]\nAuthor=Test\nXStep=1\nYStep=1\n"
+         "[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+}
+
+struct Result {
+  DWORD exitCode = 0;
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vantorel-cli-test-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(FromBuild(VANTOREL_CLI_EXE), dir_ / "vantorel-cli.exe");
+    fs::copy_file(FromBuild(VANTOREL_STANDIN_DLL), dir_ / "hklcore5.dll");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void WriteProject(const std::string& name, int mode = 2) {
+    std::ofstream(dir_ / name, std::ios::binary) << ProjectText(mode);
+  }
+
+  // Runs the converter in the test folder with stdout and stderr redirected
+  // to files (so it writes UTF-8).
+  Result Run(const std::wstring& arguments) {
+    const fs::path outPath = dir_ / "stdout.txt", errPath = dir_ / "stderr.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::wstring commandLine = L"\"" + (dir_ / "vantorel-cli.exe").wstring() + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    Result result;
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        dir_.c_str(), &startup, &process);
+    EXPECT_TRUE(started) << GetLastError();
+    if (started) {
+      WaitForSingleObject(process.hProcess, 60000);
+      GetExitCodeProcess(process.hProcess, &result.exitCode);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+  }
+
+  std::string Full(const std::string& name) const { return (dir_ / name).string(); }
+  bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, ConvertsEveryProjectAndNamesEachOutput) {
+  WriteProject("a.cpr"), WriteProject("b.cpr");
+  const Result r = Run(L"a.cpr \"" + (dir_ / "b.cpr").wstring() + L"\"");
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\nWrote " + Full("b.ctf") + "\r\n2 file(s) converted\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadAll(dir_ / "a.ctf").rfind("Channel Text File\r\nPrj\t" + Full("a.cpr") + "\r\n", 0), 0u)
+      << "a relative path is queued in its full form";
+  EXPECT_TRUE(Exists("b.ctf"));
+}
+
+TEST_F(CliTest, ProjectOfModeOneStopsWithExitCodeThree) {
+  WriteProject("a.cpr"), WriteProject("stop.cpr", 1), WriteProject("c.cpr");
+  const Result r = Run(L"a.cpr stop.cpr c.cpr");
+  EXPECT_EQ(r.exitCode, 3u);
+  EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\n1 file(s) converted\r\n");
+  EXPECT_NE(r.err.find(Full("stop.cpr") + " has mode 1"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists("stop.ctf"));
+  EXPECT_FALSE(Exists("c.ctf"));
+}
+
+TEST_F(CliTest, ErrorsEndTheRunWithExitCodeOneNamingTheProject) {
+  WriteProject("a.cpr"), WriteProject("blocked.cpr"), WriteProject("c.cpr");
+  fs::create_directory(dir_ / "blocked.ctf");  // the output cannot be created: code 5
+  struct Case {
+    std::wstring arguments;
+    std::string project, message;
+  };
+  const Case cases[] = {
+      {L"a.cpr missing.cpr c.cpr", "missing.cpr", "cannot open the project"},
+      {L"a.cpr blocked.cpr c.cpr", "blocked.cpr", "(code 5)"},
+      {L"a.cpr x.ctf", "x.ctf", "would be the project itself"},
+  };
+  std::ofstream(dir_ / "x.ctf") << "keep me";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    fs::remove(dir_ / "c.ctf");
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.exitCode, 1u);
+    EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\n") << "no count line after an error";
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("project: " + Full(c.project)), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists("missing.ctf"));
+    EXPECT_FALSE(Exists("c.ctf"));
+  }
+  EXPECT_EQ(ReadAll(dir_ / "x.ctf"), "keep me");
+}
+
+TEST_F(CliTest, UsageAndHelp) {
+  WriteProject("-dash.cpr");
+  const struct {
+    std::wstring arguments;
+    DWORD exitCode;
+    std::string inOut, inErr;
+  } cases[] = {
+      {L"", 2, "", "no project given"},
+      {L"--bogus a.cpr", 2, "", "unknown option --bogus"},
+      {L"--help", 0, "Usage: vantorel-cli", ""},
+      {L"-- -dash.cpr", 0, "1 file(s) converted", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
