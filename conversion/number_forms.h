@@ -25,7 +25,10 @@ inline constexpr std::size_t kIntegerFormMax = 24;
 // outside [0.0001, 1e15).
 std::size_t FormatGeneral(Extended x, char separator, char* out);
 
-// Fixed-significant form with N digits (the system passes 6).
+// Fixed-significant form with N digits (the system passes 6); N outside
+// [kSignificantFormMinDigits, kSignificantFormMaxDigits] throws std::out_of_range.
+inline constexpr std::int32_t kSignificantFormMinDigits = 1;
+inline constexpr std::int32_t kSignificantFormMaxDigits = 20;
 std::size_t FormatSignificant(std::int32_t n, Extended x, char separator, char* out);
 
 // Width form w:d: rounded to d decimals, padded on the left to w; '.' always.

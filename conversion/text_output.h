@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 class ByteSink {
@@ -19,6 +21,8 @@ class TextOutput {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
+  // Asks the sink once whether it is a character device: the sink must be
+  // able to answer when the TextOutput is made.
   explicit TextOutput(ByteSink& sink);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
@@ -26,13 +30,38 @@ class TextOutput {
 
   // One write operation each. Throw OutputError when a block cannot be written
   // (the block is dropped).
-  void Write(std::string_view bytes);
-  void Write(char byte);
-  void EndLine();  // the bytes CR LF
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - fill_) {
+      std::memcpy(buffer_.get() + fill_, bytes.data(), bytes.size());
+      fill_ += bytes.size();
+      if (fill_ == kBufferSize) WriteFullBuffer();
+    } else {
+      WriteLong(bytes);
+    }
+    EndOperation();
+  }
+  void Write(char byte) {
+    buffer_[fill_++] = byte;
+    if (fill_ == kBufferSize) WriteFullBuffer();
+    EndOperation();
+  }
+  void EndLine() { Write(std::string_view("\r\n", 2)); }  // the bytes CR LF
 
   // Hands whatever is buffered to the sink (used when the file is closed).
   void Flush();
   // Forgets whatever is buffered (used when an incomplete output is abandoned).
   void Discard() noexcept;
   std::size_t Buffered() const noexcept;
+
+ private:
+  void WriteFullBuffer();
+  void WriteLong(std::string_view bytes);
+  void EndOperation() {
+    if (character_device_ && fill_ != 0) Flush();
+  }
+
+  ByteSink& sink_;
+  const bool character_device_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t fill_ = 0;
 };

@@ -1,0 +1,82 @@
+#include "conversion/win32_ansi_code_page.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+int Length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+
+// Flags 0 with a default-character report are refused by these code pages;
+// their exactness is checked by converting back instead.
+bool RefusesBestFitFlags(unsigned code_page) {
+  return code_page == CP_UTF7 || code_page == CP_UTF8 || code_page == 42 ||
+         (code_page >= 50220 && code_page <= 50229) || code_page == 52936 || code_page == 54936 ||
+         (code_page >= 57002 && code_page <= 57011);
+}
+
+std::string Convert(unsigned code_page, DWORD flags, std::u16string_view text, BOOL* used_default) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(code_page, flags, Wide(text), Length(text.size()), nullptr, 0, nullptr,
+                                       used_default);
+  if (size <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(code_page, flags, Wide(text), Length(text.size()), bytes.data(), size, nullptr,
+                      used_default);
+  return bytes;
+}
+
+std::u16string ShortPathName(std::u16string_view path) {
+  const std::wstring long_path(Wide(path), path.size());
+  DWORD size = GetShortPathNameW(long_path.c_str(), nullptr, 0);
+  while (size != 0) {
+    std::vector<wchar_t> buffer(size);
+    const DWORD length = GetShortPathNameW(long_path.c_str(), buffer.data(), size);
+    if (length == 0) break;
+    if (length < size) return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), length);
+    size = length;
+  }
+  return {};
+}
+
+}  // namespace
+
+Win32AnsiCodePage::Win32AnsiCodePage() : code_page_(GetACP()) {}
+
+std::string Win32AnsiCodePage::FromUtf16(std::u16string_view text) const {
+  return Convert(code_page_, 0, text, nullptr);
+}
+
+std::u16string Win32AnsiCodePage::ToUtf16(std::string_view bytes) const {
+  if (bytes.empty()) return {};
+  const int size = MultiByteToWideChar(code_page_, 0, bytes.data(), Length(bytes.size()), nullptr, 0);
+  if (size <= 0) return {};
+  std::u16string text(static_cast<std::size_t>(size), u'\0');
+  MultiByteToWideChar(code_page_, 0, bytes.data(), Length(bytes.size()), reinterpret_cast<wchar_t*>(text.data()),
+                      size);
+  return text;
+}
+
+std::optional<std::string> Win32AnsiCodePage::ExactForm(std::u16string_view text) const {
+  if (text.empty()) return std::string();
+  if (RefusesBestFitFlags(code_page_)) {
+    std::string bytes = Convert(code_page_, 0, text, nullptr);
+    if (bytes.empty() || ToUtf16(bytes) != text) return std::nullopt;
+    return bytes;
+  }
+  BOOL used_default = FALSE;
+  std::string bytes = Convert(code_page_, WC_NO_BEST_FIT_CHARS, text, &used_default);
+  if (bytes.empty() || used_default) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> Win32AnsiCodePage::PathForOpening(std::u16string_view path) const {
+  if (std::optional<std::string> exact = ExactForm(path)) return exact;
+  const std::u16string short_path = ShortPathName(path);
+  if (short_path.empty()) return std::nullopt;
+  return ExactForm(short_path);
+}
