@@ -5,7 +5,7 @@
 : "${WINEDEBUG:=-all}"; export WINEDEBUG
 if [ -z "${WINEPREFIX:-}" ]; then
   # The prefix lives beside the build's bin/ folder: build/<target>/wineprefix.
-  here=$(dirname "$1")
+  here=$(cd "$(dirname "$1")" 2>/dev/null && pwd) || here=$(pwd)
   while [ "$here" != "/" ] && [ ! -f "$here/CMakeCache.txt" ]; do here=$(dirname "$here"); done
   [ -f "$here/CMakeCache.txt" ] || here=$(pwd)
   WINEPREFIX="$here/wineprefix"
