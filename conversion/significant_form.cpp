@@ -42,7 +42,10 @@ std::size_t FormatSignificant(std::int32_t n, Extended x, char separator, char* 
 
   std::size_t length = 0;
   if (digits.negative) out[length++] = '-';
-  const int exponent = digits.exponent;
+  // An empty digit string is a zero and is laid out as one (all digits cut
+  // away: with N of 1 or 2 a value beyond the precision gets here); the
+  // scientific layout would have no first digit to write.
+  const int exponent = digits.count == 0 ? 0 : digits.exponent;
   const int count = digits.count;
   if (exponent > precision) {
     return length + digit_layout::WriteScientific(digits, separator, decimals, out + length);

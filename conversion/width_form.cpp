@@ -77,6 +77,9 @@ std::size_t WriteScientific(Extended s, int k, bool negative, int width, char* o
 
 std::size_t FormatWidth(Extended x, std::int32_t width, std::int32_t decimals, char* out) {
   if (width > kMaxWidth) width = kMaxWidth;
+  // A negative width pads nothing, as 0 does; counting it as 0 keeps the
+  // scientific layout's width arithmetic from overflowing.
+  if (width < 0) width = 0;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
   const ExtendedFields fields = SplitExtended(x);
   if (fields.exponent_field == kExtendedExponentAllOnes) {
