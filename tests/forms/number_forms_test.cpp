@@ -3,7 +3,9 @@
 // columns the float nearest it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "conversion/number_forms.h"
@@ -59,7 +61,15 @@ TEST_P(ReferenceTable, WidthForms) {
   EXPECT_EQ(WidthForm(x, 6, 4), GetParam().width_6_4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReferenceTable, testing::ValuesIn(kRows));
+// Named after the row and its value, e.g. "3_1234_56789" or "6_minus1e_05".
+std::string RowName(const testing::TestParamInfo<Row>& info) {
+  std::string name = testing::PrintToString(info.param.as_double);
+  std::string safe = std::to_string(info.index) + "_";
+  for (char c : name) safe += c == '-' ? std::string("minus") : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : std::string("_");
+  return safe;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReferenceTable, testing::ValuesIn(kRows), RowName);
 
 struct Case {
   Extended x;
