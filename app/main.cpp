@@ -1,0 +1,54 @@
+// Program start-up: the application object, the main window (which registers
+// with the core library), projects named on the command line, the message
+// loop; exit code 0.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/fpu_control.h"
+#include "ui/Unit1.h"
+#include "ui/win32_full_path.h"
+#include "ui/winui/application.h"
+#include "ui/winui/user_dialogs.h"
+
+namespace {
+
+// Explorer's "Open with" and drops onto the program's icon name projects here.
+std::vector<std::wstring> ProjectsOnCommandLine() {
+  std::vector<std::wstring> paths;
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return paths;
+  for (int i = 1; i < count; ++i) paths.push_back(FullPath(arguments[i]));
+  LocalFree(arguments);
+  return paths;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  SetExtendedPrecisionControlWord();
+
+  winui::Win32UserDialogs dialogs;
+  winui::Application application(instance, dialogs);
+  TForm1 form(application);
+  Form1 = &form;
+  try {
+    form.CreateHandle();
+  } catch (...) {
+    application.ShowException(std::current_exception());
+    return 0;
+  }
+  application.SetMainWindow(form.Handle());
+  form.AppendToQueue(ProjectsOnCommandLine());
+  form.Show(showCommand);
+  SetFocus(form.Button1.Handle());
+
+  application.Run();
+
+  form.Destroy();
+  Form1 = nullptr;
+  return 0;
+}

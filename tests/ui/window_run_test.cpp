@@ -1,0 +1,130 @@
+// "Convert to CTF" through the window: small projects read by the stand-in
+// library, the count message, termination, the error path, and what the
+// user does while a run is in progress.
+#include "tests/ui/window_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::wstring>;
+
+fs::path Output(const std::wstring& project) { return fs::path(project).replace_extension(L".ctf"); }
+
+class WindowRunTest : public WindowTest {
+ protected:
+  ProjectFolder folder;
+  // Large enough that the run lets pending events through during its first
+  // project (it does so by time, every few milliseconds of work).
+  std::wstring BigProject(const std::wstring& name) { return folder.WriteProject(name, 2, 400, 400, 0); }
+};
+
+TEST_F(WindowRunTest, ConvertsEveryQueuedProjectReportsTheCountAndEnds) {
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), b = folder.WriteProject(L"b.CPR", 2, 2, 1);
+  form.AppendToQueue({a, b, a});
+  Click(form.Button2);
+
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_GT(fs::file_size(Output(a)), 0u);
+  EXPECT_GT(fs::file_size(Output(b)), 0u);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, L"3 file(s) converted");
+  EXPECT_EQ(dialogs.messages[0].caption, application.Title());
+  EXPECT_EQ(dialogs.messages[0].style, static_cast<UINT>(MB_OK));
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_TRUE(form.ProgressBar1.Visible());
+  EXPECT_EQ(form.ProgressBar1.Position(), 0);
+  EXPECT_EQ(form.Label1.Text(), L"Processing " + a);
+}
+
+TEST_F(WindowRunTest, AnEmptyQueueReportsNoFileAndStillEnds) {
+  Click(form.Button2);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, L"0 file(s) converted");
+  EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(WindowRunTest, AProjectOfMode1StopsTheRunWithTheRestQueued) {
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), b = folder.WriteProject(L"b.cpr", 1, 3, 2),
+                     c = folder.WriteProject(L"c.cpr", 2, 3, 2);
+  form.AppendToQueue({a, b, c});
+  Click(form.Button2);
+
+  EXPECT_EQ(Queue(), (Paths{b, c}));
+  EXPECT_TRUE(fs::exists(Output(a)));
+  EXPECT_FALSE(fs::exists(Output(b))) << "an incomplete output is removed";
+  EXPECT_FALSE(fs::exists(Output(c)));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, L"1 file(s) converted");
+  EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(WindowRunTest, AnOutputErrorIsShownAndTheWindowStaysUsableWithTheEntryFirst) {
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), b = folder.WriteProject(L"b.cpr", 2, 3, 2);
+  fs::create_directory(Output(b));  // a folder where the output file should go
+  form.AppendToQueue({a, b});
+  Click(form.Button2);
+
+  EXPECT_EQ(Queue(), (Paths{b}));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].style, static_cast<UINT>(MB_ICONSTOP | MB_OK));
+  EXPECT_EQ(dialogs.messages[0].caption, application.Title());
+  EXPECT_EQ(dialogs.messages[0].text.back(), L'.');
+  EXPECT_FALSE(application.Terminated());
+  EXPECT_TRUE(form.ProgressBar1.Visible());
+  EXPECT_EQ(form.Label1.Text(), L"Processing " + b);
+
+  // Once the cause is gone, the same window converts the entry.
+  fs::remove(Output(b));
+  Click(form.Button2);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(fs::is_regular_file(Output(b)));
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, L"1 file(s) converted");
+  EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(WindowRunTest, DuringARunDeletionsSpareTheCurrentEntryDropsJoinAndConvertDoesNothing) {
+  const std::wstring big = BigProject(L"big.cpr"), second = folder.WriteProject(L"second.cpr", 2, 3, 2),
+                     dropped = folder.WriteProject(L"dropped.cpr", 2, 3, 2);
+  form.AppendToQueue({big, second});
+  Select({0, 1});
+  // Handled at the run's first look at pending events, during "big".
+  PostMessageW(form.ListBox1.Handle(), WM_KEYDOWN, VK_DELETE, 1);
+  PostDrop({dropped});
+  PostMessageW(form.Button2.Handle(), BM_CLICK, 0, 0);
+  Click(form.Button2);
+
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(fs::exists(Output(big)));
+  EXPECT_FALSE(fs::exists(Output(second))) << "removed from the queue before its turn";
+  EXPECT_TRUE(fs::exists(Output(dropped)));
+  ASSERT_EQ(dialogs.messages.size(), 1u) << "one run, one report";
+  EXPECT_EQ(dialogs.messages[0].text, L"2 file(s) converted");
+  EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(WindowRunTest, ClosingTheWindowDuringARunStopsItWithoutTheCount) {
+  const std::wstring big = BigProject(L"big.cpr"), next = folder.WriteProject(L"next.cpr", 2, 3, 2);
+  form.AppendToQueue({big, next});
+  PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  Click(form.Button2);
+
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_FALSE(fs::exists(Output(big))) << "the incomplete output is removed";
+  EXPECT_FALSE(fs::exists(Output(next)));
+  EXPECT_EQ(Queue(), (Paths{big, next}));
+}
+
+TEST_F(WindowRunTest, AQuitMessageDuringARunIsNotLost) {
+  const std::wstring big = BigProject(L"big.cpr");
+  form.AppendToQueue({big});
+  PostQuitMessage(0);
+  Click(form.Button2);
+
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_FALSE(fs::exists(Output(big)));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The main window without a run: its layout, choosing files, removing
+// entries with the keyboard, dropped files, and errors in handlers.
+#include "tests/ui/window_fixture.h"
+#include "ui/winui/dpi.h"
+
+namespace {
+
+using Paths = std::vector<std::wstring>;
+
+RECT ClientBounds(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
+  const UINT dpi = form.Dpi();
+  const auto s = [dpi](int pixels) { return winui::Scale(pixels, dpi); };
+  const struct {
+    const char* name;
+    const winui::Control& control;
+    int left, top, width, height;
+  } controls[] = {
+      {"Label2", form.Label2, 8, 8, 403, 27},           {"Image1", form.Image1, 8, 41, 273, 137},
+      {"Button1", form.Button1, 287, 41, 124, 25},      {"Button2", form.Button2, 287, 153, 124, 25},
+      {"ListBox1", form.ListBox1, 8, 184, 401, 315},    {"ProgressBar1", form.ProgressBar1, 8, 505, 401, 17},
+  };
+  for (const auto& c : controls) {
+    const RECT r = ClientBounds(c.control.Handle());
+    EXPECT_EQ(r.left, s(c.left)) << c.name;
+    EXPECT_EQ(r.top, s(c.top)) << c.name;
+    EXPECT_EQ(r.right - r.left, s(c.width)) << c.name;
+    EXPECT_EQ(r.bottom - r.top, s(c.height)) << c.name;
+  }
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, s(419));
+  EXPECT_EQ(client.bottom, s(534));
+
+  const LONG style = GetWindowLongW(form.Handle(), GWL_STYLE);
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0) << "fixed single border, no maximize";
+  EXPECT_NE(style & WS_MINIMIZEBOX, 0);
+  wchar_t caption[64];
+  GetWindowTextW(form.Handle(), caption, 64);
+  EXPECT_STREQ(caption, L"Vantorel");
+  EXPECT_EQ(form.Button1.Text(), L"Select CPR files");
+  EXPECT_EQ(form.Button2.Text(), L"Convert to CTF");
+  EXPECT_NE(form.Label2.Text().find(L".cpr"), std::wstring::npos);
+
+  LOGFONTW font{};
+  GetObjectW(form.Font(), sizeof font, &font);
+  EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+  EXPECT_EQ(font.lfHeight, -s(11));
+}
+
+TEST_F(WindowTest, StartsWithAnEmptyQueueAHiddenBarAndAnEmptyStatusBeneathTheList) {
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_FALSE(form.ProgressBar1.Visible());
+  EXPECT_EQ(form.ProgressBar1.Minimum(), 0);
+  EXPECT_EQ(form.ProgressBar1.Maximum(), 100);
+  EXPECT_EQ(form.ProgressBar1.Step(), 10);
+  EXPECT_EQ(form.Label1.Text(), L"");
+  const RECT label = ClientBounds(form.Label1.Handle());
+  EXPECT_EQ(label.left, winui::Scale(8, form.Dpi()));
+  EXPECT_EQ(label.top, winui::Scale(294, form.Dpi()));
+
+  const LONG listStyle = GetWindowLongW(form.ListBox1.Handle(), GWL_STYLE);
+  EXPECT_NE(listStyle & LBS_EXTENDEDSEL, 0);
+  EXPECT_EQ(listStyle & LBS_SORT, 0);
+  EXPECT_EQ(SendMessageW(form.ListBox1.Handle(), LB_GETITEMHEIGHT, 0, 0), winui::Scale(13, form.Dpi()));
+}
+
+TEST_F(WindowTest, TheStatusLabelStaysHiddenBehindTheListWhateverItsText) {
+  form.Label1.SetCaption(L"Processing C:\\maps\\a long project name.cpr");
+  const RECT label = ClientBounds(form.Label1.Handle());
+  EXPECT_GT(label.right - label.left, 3) << "sizes itself to its text";
+  const POINT inside{label.left + 2, label.top + 2};
+  EXPECT_EQ(ChildWindowFromPointEx(form.Handle(), inside, CWP_SKIPINVISIBLE), form.ListBox1.Handle());
+}
+
+TEST_F(WindowTest, TabOrderIsSelectListConvert) {
+  HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
+  EXPECT_EQ(first, form.Button1.Handle());
+  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), first, FALSE), form.ListBox1.Handle());
+  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.ListBox1.Handle(), FALSE), form.Button2.Handle());
+}
+
+TEST_F(WindowTest, ChosenFilesAreAppendedInTheDialogsOrderDuplicatesIncluded) {
+  dialogs.choices = {Paths{L"C:\\maps\\b.cpr", L"C:\\maps\\a.cpr"}, Paths{L"C:\\maps\\b.cpr", L"C:\\new\\typed.cpr"},
+                     std::nullopt};
+  Click(form.Button1);
+  Click(form.Button1);
+  Click(form.Button1);  // cancelled: nothing changes
+  EXPECT_EQ(Queue(), (Paths{L"C:\\maps\\b.cpr", L"C:\\maps\\a.cpr", L"C:\\maps\\b.cpr", L"C:\\new\\typed.cpr"}));
+  ASSERT_EQ(dialogs.filters.size(), 3u);
+  EXPECT_EQ(dialogs.filters[0], std::wstring(L"CPR files\0*.cpr\0", 16));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowTest, BackspaceAndDeleteRemoveEverySelectedEntryWhateverTheModifiers) {
+  const struct {
+    const char* what;
+    WORD key;
+    bool shift, control;
+    std::vector<int> selected;
+    Paths left;
+  } cases[] = {
+      {"Delete", VK_DELETE, false, false, {1}, {L"a", L"c", L"d"}},
+      {"Backspace", VK_BACK, false, false, {0, 3}, {L"b", L"c"}},
+      {"Shift+Delete", VK_DELETE, true, false, {1, 2}, {L"a", L"d"}},
+      {"Ctrl+Backspace", VK_BACK, false, true, {0, 1, 2, 3}, {}},
+      {"Ctrl+Shift+Delete", VK_DELETE, true, true, {2}, {L"a", L"b", L"d"}},
+      {"nothing selected", VK_DELETE, false, false, {}, {L"a", L"b", L"c", L"d"}},
+      {"another key", 'X', false, false, {0, 1}, {L"a", L"b", L"c", L"d"}},
+      {"Insert", VK_INSERT, false, false, {0}, {L"a", L"b", L"c", L"d"}},
+  };
+  for (const auto& c : cases) {
+    SendMessageW(form.ListBox1.Handle(), LB_RESETCONTENT, 0, 0);
+    form.AppendToQueue({L"a", L"b", L"c", L"d"});
+    Select(c.selected);
+    PressKey(c.key, c.shift, c.control);
+    EXPECT_EQ(Queue(), c.left) << c.what;
+  }
+}
+
+TEST_F(WindowTest, DroppedFilesAreAppendedLikeChosenOnes) {
+  form.AppendToQueue({L"C:\\maps\\first.cpr"});
+  PostDrop({L"C:\\drop\\x.cpr", L"C:\\drop\\y z.cpr"});
+  PostDrop({L"C:\\drop\\x.cpr"});
+  Pump();
+  EXPECT_EQ(Queue(), (Paths{L"C:\\maps\\first.cpr", L"C:\\drop\\x.cpr", L"C:\\drop\\y z.cpr", L"C:\\drop\\x.cpr"}));
+}
+
+TEST_F(WindowTest, AnErrorInAHandlerIsShownAndTheWindowStaysUsable) {
+  dialogs.choices.clear();  // the double throws
+  Click(form.Button1);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, L"The file list could not be read.");
+  EXPECT_EQ(dialogs.messages[0].caption, application.Title());
+  EXPECT_EQ(dialogs.messages[0].style, static_cast<UINT>(MB_ICONSTOP | MB_OK));
+  EXPECT_FALSE(application.Terminated());
+
+  dialogs.choices = {Paths{L"C:\\maps\\a.cpr"}};
+  Click(form.Button1);
+  EXPECT_EQ(Queue(), (Paths{L"C:\\maps\\a.cpr"}));
+}
+
+TEST_F(WindowTest, ClosingTheWindowRequestsTerminationWithoutAQuestion) {
+  PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_TRUE(IsWindow(form.Handle())) << "the program destroys the window after its message loop";
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowTest, AQuitMessageAmongPendingEventsEndsTheMessageLoop) {
+  PostQuitMessage(0);
+  Pump();
+  EXPECT_TRUE(application.Terminated());
+  application.Run();  // returns at once
+}
+
+}  // namespace

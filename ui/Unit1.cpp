@@ -1,0 +1,120 @@
+#include "ui/Unit1.h"
+
+#include "conversion/win32_output_file.h"
+#include "conversion/win32_same_file.h"
+#include "core/register_with_core.h"
+#include "ui/logo_picture.h"
+#include "ui/win32_full_path.h"
+#include "ui/winui/application.h"
+#include "ui/winui/user_dialogs.h"
+#include "ui/winui/wide_text.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+enum ControlId : int { kLabel2 = 100, kImage1, kButton1, kButton2, kListBox1, kLabel1, kProgressBar1 };
+
+constexpr wchar_t kNotice[] =
+    L"Vantorel turns orientation map projects (.cpr) into Channel Text Files (.ctf) beside them. "
+    L"Questions and feedback: please use your lab's usual support channel.";
+
+// "CPR files|*.cpr" in the open-file dialog's own form.
+constexpr wchar_t kProjectFilter[] = L"CPR files\0*.cpr\0";
+
+}  // namespace
+
+TForm1::TForm1(winui::Application& application)
+    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11}),
+      Label2({8, 8, 403, 27}, winui::Label::Sizing::kWordWrap),
+      Image1({8, 41, 273, 137}),
+      Button1({287, 41, 124, 25}),
+      Button2({287, 153, 124, 25}),
+      ListBox1({8, 184, 401, 315}, 13),
+      Label1({8, 294, 3, 13}, winui::Label::Sizing::kAutoSize),
+      ProgressBar1({8, 505, 401, 17}) {}
+
+void TForm1::CreateControls() {
+  HWND window = Handle();
+  // Creation order is tab order (Button1, ListBox1, Button2, ProgressBar1)
+  // and stacking order: the list is created before Label1 and covers it.
+  Button1.Create(window, kButton1, L"Select CPR files", Dpi(), Font());
+  ListBox1.Create(window, kListBox1, Dpi(), Font());
+  Button2.Create(window, kButton2, L"Convert to CTF", Dpi(), Font());
+  ProgressBar1.Create(window, kProgressBar1, Dpi());
+  ProgressBar1.SetRange(0, 100);
+  ProgressBar1.SetStep(10);
+  Label2.Create(window, kLabel2, kNotice, Dpi(), Font());
+  Image1.Create(window, kImage1, Dpi());
+  Image1.SetPixels(kLogoWidth, kLogoHeight, MakeLogoPixels());
+  Label1.Create(window, kLabel1, L"", Dpi(), Font());
+
+  for (winui::Control* control : std::initializer_list<winui::Control*>{
+           &Label2, &Image1, &Button1, &Button2, &ListBox1, &Label1, &ProgressBar1}) {
+    Place(*control);
+  }
+  OnClick(Button1, [this] { Button1Click(); });
+  OnClick(Button2, [this] { Button2Click(); });
+  ListBox1.OnKeyDown([this](WORD& key, winui::ShiftState shift) { Guarded([&] { ListBox1KeyDown(key, shift); }); });
+}
+
+void TForm1::FormCreate() { RegisterWithCore(); }
+
+void TForm1::AppendToQueue(const std::vector<std::wstring>& paths) {
+  for (const std::wstring& path : paths) ListBox1.Add(path);
+}
+
+void TForm1::Button1Click() {
+  const auto chosen = App().Dialogs().ChooseFiles(Handle(), std::wstring_view(kProjectFilter, std::size(kProjectFilter) - 1));
+  if (chosen) AppendToQueue(*chosen);
+}
+
+void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) {
+  std::vector<std::wstring> full;
+  for (const std::wstring& path : paths) full.push_back(FullPath(path));
+  AppendToQueue(full);
+}
+
+void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
+  if (key != VK_BACK && key != VK_DELETE) return;
+  // During a run the first entry is the one being converted: it stays.
+  const int keep = run_.IsConverting() ? 0 : -1;
+  for (int index = ListBox1.Count() - 1; index >= 0; --index) {
+    if (index != keep && ListBox1.Selected(index)) ListBox1.Delete(index);
+  }
+}
+
+// The run shows the count and asks for termination itself, or stops without
+// them when the window was closed meanwhile; a click during a run does nothing.
+void TForm1::Button2Click() { run_.Run(*this); }
+
+// --- RunHost
+
+int TForm1::QueueCount() { return ListBox1.Count(); }
+std::u16string TForm1::QueueEntry(int index) { return winui::U16FromWide(ListBox1.Item(index)); }
+void TForm1::SelectQueueEntry(int index) { ListBox1.SetSelected(index, true); }
+void TForm1::RemoveQueueEntry(int index) { ListBox1.Delete(index); }
+
+void TForm1::ShowProgress() {
+  ProgressBar1.SetVisible(true);
+  ProgressBar1.SetStep(1);
+}
+
+void TForm1::SetProgressRange(std::int32_t maximum) { ProgressBar1.SetRange(0, maximum); }
+void TForm1::SetProgressPosition(std::int32_t position) { ProgressBar1.SetPosition(position); }
+void TForm1::SetStatus(std::u16string_view text) { Label1.SetCaption(winui::WideFromU16(text)); }
+void TForm1::ProcessPendingEvents() { App().ProcessMessages(); }
+bool TForm1::StopRequested() { return App().Terminated(); }
+std::uint64_t TForm1::NowMilliseconds() { return GetTickCount64(); }
+
+std::unique_ptr<OutputFile> TForm1::CreateOutput(std::u16string_view path) {
+  return Win32OutputFile::Create(winui::WideFromU16(path));
+}
+
+bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
+
+void TForm1::ShowCountMessage(std::u16string_view text) {
+  App().Dialogs().ShowMessage(Handle(), winui::WideFromU16(text), App().Title(), MB_OK);
+}
+
+void TForm1::RequestTermination() { App().Terminate(); }

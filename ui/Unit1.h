@@ -1,0 +1,69 @@
+// The main window: a notice, the logo, the queue of project files, the
+// commands to add files and to convert the queue, and the run's progress.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_run.h"
+#include "conversion/win32_ansi_code_page.h"
+#include "core/linked_core_library.h"
+#include "ui/winui/controls.h"
+#include "ui/winui/form.h"
+
+class TForm1 : public winui::Form, private RunHost {
+ public:
+  explicit TForm1(winui::Application& application);
+
+  winui::Label Label2;
+  winui::Picture Image1;
+  winui::Button Button1;
+  winui::Button Button2;
+  winui::ListBox ListBox1;
+  winui::Label Label1;
+  winui::ProgressBar ProgressBar1;
+
+  // Handlers.
+  void FormCreate();
+  void Button1Click();
+  void Button2Click();
+  void ListBox1KeyDown(WORD& key, winui::ShiftState shift);
+
+  // Appends paths to the end of the queue, in order (chosen, dropped or given
+  // on the command line). A run in progress converts them too.
+  void AppendToQueue(const std::vector<std::wstring>& paths);
+  bool RunInProgress() const { return run_.IsRunning(); }
+
+ protected:
+  void CreateControls() override;
+  void OnCreate() override { FormCreate(); }
+  void OnDropFiles(const std::vector<std::wstring>& paths) override;
+
+ private:
+  // RunHost: what the conversion run sees of the window.
+  int QueueCount() override;
+  std::u16string QueueEntry(int index) override;
+  void SelectQueueEntry(int index) override;
+  void RemoveQueueEntry(int index) override;
+  void ShowProgress() override;
+  void SetProgressRange(std::int32_t maximum) override;
+  void SetProgressPosition(std::int32_t position) override;
+  void SetStatus(std::u16string_view text) override;
+  void ProcessPendingEvents() override;
+  bool StopRequested() override;
+  std::uint64_t NowMilliseconds() override;
+  std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
+  bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
+  void ShowCountMessage(std::u16string_view text) override;
+  void RequestTermination() override;
+
+  LinkedCoreLibrary coreLibrary_;
+  Win32AnsiCodePage codePage_;
+  ConversionRun run_{coreLibrary_, codePage_};
+};
+
+// The program's main window, as the start-up made it.
+extern TForm1* Form1;

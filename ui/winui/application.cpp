@@ -1,0 +1,68 @@
+#include "ui/winui/application.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "ui/winui/application_title.h"
+#include "ui/winui/error_display.h"
+#include "ui/winui/user_dialogs.h"
+
+namespace winui {
+namespace {
+
+std::wstring ProgramPath(HINSTANCE instance) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(instance, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+Application::Application(HINSTANCE instance, UserDialogs& dialogs)
+    : instance_(instance), dialogs_(&dialogs), title_(ApplicationTitleFromPath(ProgramPath(nullptr))) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+}
+
+void Application::Dispatch(MSG& message) {
+  if (mainWindow_ != nullptr && IsDialogMessageW(mainWindow_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+void Application::Run() {
+  MSG message;
+  while (!terminated_) {
+    const BOOL result = GetMessageW(&message, nullptr, 0, 0);
+    if (result == 0 || result == -1) {
+      terminated_ = true;
+      break;
+    }
+    Dispatch(message);
+  }
+}
+
+void Application::ProcessMessages() {
+  MSG message;
+  while (!terminated_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      terminated_ = true;
+      break;
+    }
+    Dispatch(message);
+  }
+}
+
+void Application::ShowException(const std::exception_ptr& error) noexcept {
+  try {
+    dialogs_->ShowMessage(mainWindow_, ErrorDisplayText(ErrorTextOf(error)), title_, MB_ICONSTOP | MB_OK);
+  } catch (...) {
+    // Nothing sensible is left to show it with.
+  }
+}
+
+}  // namespace winui

@@ -1,0 +1,214 @@
+#include "ui/winui/controls.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "ui/winui/dpi.h"
+
+namespace winui {
+
+// --- Label
+
+void Label::Create(HWND parent, int id, std::wstring_view text, UINT dpi, HFONT font) {
+  const DWORD wrap = sizing_ == Sizing::kWordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+  CreateHandle(parent, L"STATIC", text, WS_VISIBLE | wrap | SS_NOPREFIX, 0, id, dpi, font);
+  FitToText();
+}
+
+void Label::SetCaption(std::wstring_view text) {
+  SetText(text);
+  FitToText();
+}
+
+void Label::ApplyDpi(UINT dpi, HFONT font) {
+  Control::ApplyDpi(dpi, font);
+  FitToText();
+}
+
+void Label::FitToText() {
+  if (sizing_ != Sizing::kAutoSize) return;
+  const std::wstring text = Text();
+  HDC dc = GetDC(Handle());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(Handle(), dc);
+  SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// --- Picture
+
+namespace {
+
+constexpr wchar_t kPictureClass[] = L"WinuiPicture";
+
+void RegisterPictureClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExW(instance, kPictureClass, &windowClass)) return;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = kPictureClass;
+  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("The picture control could not be registered");
+}
+
+}  // namespace
+
+Picture::~Picture() {
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+}
+
+void Picture::Create(HWND parent, int id, UINT dpi) {
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  RegisterPictureClass(instance, &Picture::WindowProc);
+  CreateHandle(parent, kPictureClass, L"", WS_VISIBLE, 0, id, dpi, nullptr);
+  SetWindowLongPtrW(Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void Picture::SetPixels(int width, int height, const std::vector<std::uint32_t>& argb) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) throw std::runtime_error("The logo picture could not be made");
+  // AlphaBlend wants colours premultiplied by alpha.
+  auto* out = static_cast<std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < argb.size() && i < static_cast<std::size_t>(width) * height; ++i) {
+    const std::uint32_t a = argb[i] >> 24;
+    const auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    out[i] = a << 24 | premultiply(argb[i] >> 16 & 0xFF) << 16 | premultiply(argb[i] >> 8 & 0xFF) << 8 |
+             premultiply(argb[i] & 0xFF);
+  }
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  bitmap_ = bitmap;
+  width_ = width;
+  height_ = height;
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void Picture::Paint(HDC dc) const {
+  if (bitmap_ == nullptr) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, bitmap_);
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc, 0, 0, width_, height_, source, 0, 0, width_, height_, blend);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+LRESULT CALLBACK Picture::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (auto* self = reinterpret_cast<const Picture*>(GetWindowLongPtrW(window, GWLP_USERDATA))) self->Paint(dc);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// --- Button
+
+void Button::Create(HWND parent, int id, std::wstring_view caption, UINT dpi, HFONT font) {
+  CreateHandle(parent, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, id, dpi, font);
+}
+
+void Button::Click() const { SendMessageW(Handle(), BM_CLICK, 0, 0); }
+
+// --- ListBox
+
+void ListBox::Create(HWND parent, int id, UINT dpi, HFONT font) {
+  CreateHandle(parent, L"LISTBOX", L"",
+               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+               WS_EX_CLIENTEDGE, id, dpi, font);
+  SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, Scale(itemHeight_, dpi));
+  SetWindowSubclass(Handle(), &ListBox::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void ListBox::ApplyDpi(UINT dpi, HFONT font) {
+  Control::ApplyDpi(dpi, font);
+  SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, Scale(itemHeight_, dpi));
+}
+
+LRESULT CALLBACK ListBox::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR self) {
+  auto* list = reinterpret_cast<ListBox*>(self);
+  if (message == WM_KEYDOWN && list->keyHandler_) {
+    WORD key = static_cast<WORD>(wParam);
+    const ShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+    list->keyHandler_(key, shift);  // the form's handler catches its own errors
+    if (key == 0) return 0;
+    wParam = key;
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, &ListBox::SubclassProc, 1);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+int ListBox::Count() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }
+
+std::wstring ListBox::Item(int index) const {
+  const LRESULT length = SendMessageW(Handle(), LB_GETTEXTLEN, index, 0);
+  if (length == LB_ERR) throw std::out_of_range("No such entry in the list");
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = SendMessageW(Handle(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(copied == LB_ERR ? 0 : static_cast<std::size_t>(copied));
+  return text;
+}
+
+void ListBox::Add(std::wstring_view text) {
+  const LRESULT result = SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
+  if (result == LB_ERR || result == LB_ERRSPACE) throw std::runtime_error("The list has no room for another entry");
+}
+
+void ListBox::Delete(int index) { SendMessageW(Handle(), LB_DELETESTRING, index, 0); }
+
+bool ListBox::Selected(int index) const { return SendMessageW(Handle(), LB_GETSEL, index, 0) > 0; }
+
+void ListBox::SetSelected(int index, bool selected) { SendMessageW(Handle(), LB_SETSEL, selected, index); }
+
+// --- ProgressBar
+
+void ProgressBar::Create(HWND parent, int id, UINT dpi) {
+  CreateHandle(parent, PROGRESS_CLASSW, L"", 0, 0, id, dpi, nullptr);
+}
+
+void ProgressBar::SetRange(std::int32_t minimum, std::int32_t maximum) {
+  SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(minimum), static_cast<LPARAM>(maximum));
+}
+
+void ProgressBar::SetStep(std::int32_t step) { SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(step), 0); }
+
+void ProgressBar::SetPosition(std::int32_t position) {
+  SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+std::int32_t ProgressBar::Position() const {
+  return static_cast<std::int32_t>(SendMessageW(Handle(), PBM_GETPOS, 0, 0));
+}
+
+std::int32_t ProgressBar::Minimum() const {
+  return static_cast<std::int32_t>(SendMessageW(Handle(), PBM_GETRANGE, TRUE, 0));
+}
+
+std::int32_t ProgressBar::Maximum() const {
+  return static_cast<std::int32_t>(SendMessageW(Handle(), PBM_GETRANGE, FALSE, 0));
+}
+
+std::int32_t ProgressBar::Step() const {
+  constexpr UINT kGetStep = WM_USER + 13;  // PBM_GETSTEP, common controls 6
+  return static_cast<std::int32_t>(SendMessageW(Handle(), kGetStep, 0, 0));
+}
+
+}  // namespace winui

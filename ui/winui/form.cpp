@@ -1,0 +1,180 @@
+#include "ui/winui/form.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include <stdexcept>
+
+#include "ui/winui/application.h"
+#include "ui/winui/dpi.h"
+
+namespace winui {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"WinuiForm";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_APPWINDOW;
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
+
+void RegisterFormClass(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExW(instance, kFormClass, &windowClass)) return;
+  windowClass.lpfnWndProc = DefWindowProcW;  // replaced once the window knows its Form
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = kFormClass;
+  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("The window class could not be registered");
+}
+
+std::vector<std::wstring> DroppedPaths(HDROP drop) {
+  std::vector<std::wstring> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+}  // namespace
+
+Form::Form(Application& application, FormLayout layout) : application_(application), layout_(std::move(layout)) {}
+
+Form::~Form() {
+  Destroy();
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void Form::MakeFont() {
+  HFONT font = CreateFontW(-Scale(layout_.fontHeight, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, layout_.fontFace.c_str());
+  if (font == nullptr) throw std::runtime_error("The window's font could not be made");
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = font;
+}
+
+void Form::CreateHandle() {
+  HINSTANCE instance = application_.Instance();
+  RegisterFormClass(instance);
+  dpi_ = DpiOfSystem();
+  SIZE size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle,
+                                  kExStyle, dpi_);
+  RECT work{0, 0, 1024, 768};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
+  const int top = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
+  handle_ = CreateWindowExW(kExStyle, kFormClass, layout_.caption.c_str(), kStyle, left, top, size.cx, size.cy,
+                            nullptr, nullptr, instance, nullptr);
+  if (handle_ == nullptr) throw std::runtime_error("The main window could not be created");
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::WindowProc));
+
+  // The monitor the window landed on decides its DPI (per-monitor aware).
+  const UINT windowDpi = DpiOfWindow(handle_);
+  if (windowDpi != dpi_) {
+    dpi_ = windowDpi;
+    size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle,
+                               kExStyle, dpi_);
+    SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  MakeFont();
+  CreateControls();
+  DragAcceptFiles(handle_, TRUE);
+  Guarded([this] { OnCreate(); });
+}
+
+void Form::Show(int showCommand) {
+  ShowWindow(handle_, showCommand);
+  UpdateWindow(handle_);
+}
+
+void Form::Destroy() {
+  if (handle_ == nullptr) return;
+  HWND handle = handle_;
+  handle_ = nullptr;
+  SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+  DestroyWindow(handle);
+}
+
+void Form::OnClose() { application_.Terminate(); }
+
+void Form::Guarded(const std::function<void()>& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    application_.ShowException(std::current_exception());
+  }
+}
+
+void Form::ChangeDpi(UINT dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  MakeFont();
+  for (Control* control : controls_) control->ApplyDpi(dpi_, font_);
+  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(handle_, nullptr, TRUE);
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+        const auto handler = clicks_.find(LOWORD(wParam));
+        if (handler != clicks_.end()) {
+          const std::function<void()> click = handler->second;  // survives a change of the map
+          click();
+          return 0;
+        }
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetBkColor(dc, RGB(255, 255, 255));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
+    case WM_DROPFILES: {
+      HDROP drop = reinterpret_cast<HDROP>(wParam);
+      std::vector<std::wstring> paths;
+      try {
+        paths = DroppedPaths(drop);
+      } catch (...) {
+        DragFinish(drop);
+        throw;
+      }
+      DragFinish(drop);
+      OnDropFiles(paths);
+      return 0;
+    }
+    case WM_CLOSE:
+      OnClose();  // the window itself lives until the program destroys it
+      return 0;
+    case kDpiChanged:
+      ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  // No C++ exception may leave a window procedure.
+  try {
+    return form->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    form->application_.ShowException(std::current_exception());
+    return 0;
+  }
+}
+
+}  // namespace winui

@@ -1,0 +1,75 @@
+// A top-level window with a fixed single border, a client area given in
+// 96-DPI pixels, white background and one font for every control. Handlers
+// run inside the window procedure; an exception from one is shown by the
+// application's error display and the window stays usable.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/winui/control.h"
+
+namespace winui {
+
+class Application;
+
+struct FormLayout {
+  std::wstring caption;
+  int clientWidth, clientHeight;  // pixels at 96 DPI
+  std::wstring fontFace;
+  int fontHeight;  // character height in pixels at 96 DPI
+};
+
+class Form {
+ public:
+  Form(Application& application, FormLayout layout);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // Creates the window and its controls, then calls OnCreate. The window is
+  // not shown yet.
+  void CreateHandle();
+  void Show(int showCommand);
+  void Destroy();
+  HWND Handle() const { return handle_; }
+  UINT Dpi() const { return dpi_; }
+  HFONT Font() const { return font_; }
+  Application& App() { return application_; }
+
+ protected:
+  virtual void CreateControls() = 0;
+  virtual void OnCreate() {}
+  // The window was closed by the user; the default requests termination.
+  virtual void OnClose();
+  virtual void OnDropFiles(const std::vector<std::wstring>& paths) { (void)paths; }
+
+  // Every control is placed again when the window moves to a monitor of
+  // another DPI.
+  void Place(Control& control) { controls_.push_back(&control); }
+  void OnClick(const Control& control, std::function<void()> handler) { clicks_[control.Id()] = std::move(handler); }
+  // Runs `handler`, showing any exception it throws (for handlers called
+  // from outside this window's procedure, e.g. a subclassed control).
+  void Guarded(const std::function<void()>& handler) noexcept;
+
+  virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void MakeFont();
+  void ChangeDpi(UINT dpi, const RECT& suggested);
+
+  Application& application_;
+  FormLayout layout_;
+  HWND handle_ = nullptr;
+  HFONT font_ = nullptr;
+  UINT dpi_ = 96;
+  std::vector<Control*> controls_;
+  std::map<int, std::function<void()>> clicks_;
+};
+
+}  // namespace winui
