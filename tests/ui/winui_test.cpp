@@ -15,9 +15,9 @@ TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotWithTheRestInLowerCase) {
   } cases[] = {
       {L"C:\\Tools\\MYCONV.EXE", L"Myconv"},
       {L"Z:\\build\\bin\\Vantorel.exe", L"Vantorel"},
-      {L"C:\\dir.with.dots\\vantorel.cli.exe", L"Vantorel"},  // the folder's dots do not count
+      {L"C:\\dir.with.dots\\vantorel.cli.exe", L"vantorel"},  // the folder's dots do not count
       {L"C:\\x\\ÉTÉ.EXE", L"Été"},
-      {L"noextension", L"Noextension"},
+      {L"noextension", L"noextension"},
       {L"c:\\a\\lower.exe", L"lower"},  // the first character keeps its case
       {L"C:\\a\\.hidden", L""},
   };
