@@ -41,7 +41,15 @@ test: setup
 demo: setup build-win64 build-native
 	@sh scripts/demo.sh "$(BUILD_ROOT)"
 
-bench: setup build-win64 build-native
+# The benchmarks use a native build without sanitizers, and only the programs they run.
+BENCH_NATIVE_TARGETS := vantorel-make-project run-measured convert-bench formatting-floor forms-bench
+BENCH_WIN64_TARGETS := vantorel-cli Vantorel vantorel-window-driver hklcore5_standin
+$(BUILD_ROOT)/native-release/build.ninja:
+	cmake -S . -B $(BUILD_ROOT)/native-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_SANITIZE=OFF
+
+bench: setup $(BUILD_ROOT)/native-release/build.ninja $(BUILD_ROOT)/win64/build.ninja
+	cmake --build $(BUILD_ROOT)/native-release -j $(JOBS) --target $(BENCH_NATIVE_TARGETS)
+	cmake --build $(BUILD_ROOT)/win64 -j $(JOBS) --target $(BENCH_WIN64_TARGETS)
 	@sh scripts/bench.sh "$(BUILD_ROOT)"
 
 dist: setup build-win32

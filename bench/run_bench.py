@@ -1,0 +1,331 @@
+#!/usr/bin/env python3
+"""The benchmark suite behind `make bench`.
+
+Generates the benchmark projects once (1 M and 4 M points, binary points
+files, plus a tiny one for start-up cost and memory baselines), then measures
+in one invocation, each figure the median of several runs:
+
+  - the console converter under Wine (wall time, points/s, output MB/s, peak
+    resident memory of the Wine process);
+  - the window's run under Wine (click on "Convert to CTF" to the count
+    message, timed by vantorel-window-driver.exe; peak working set);
+  - the shared conversion code natively, without Wine (for reference);
+  - the formatting floor (std::to_chars, 64 KiB writes);
+  - numpy.savetxt of the same columns (1 M points only: it is slow);
+  - the number forms in ns per call (Google Benchmark, native).
+
+and prints one table with the ratios and their targets. Usage:
+
+  run_bench.py BUILD_ROOT SOURCE_DIR [--runs N]
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+SIZES = [  # name, columns, rows, seed
+    ("1M", 1000, 1000, 11),
+    ("4M", 2000, 2000, 12),
+]
+TINY = ("tiny", 10, 10, 10)
+PHASES = 2
+TIMEOUT = 900  # seconds for any one run
+
+
+class BenchError(Exception):
+    pass
+
+
+def run_measured(measurer, command, env=None, capture=False):
+    """Runs a command through run-measured; answers (wall seconds, peak RSS in
+    KiB, stdout text). For a program run with wine64 the peak is that of the
+    Windows program's own process."""
+    result = os.path.join(os.path.dirname(measurer), ".run-measured.txt")
+    try:
+        proc = subprocess.run([measurer, result] + command, env=env, timeout=TIMEOUT,
+                              stdout=subprocess.PIPE if capture else subprocess.DEVNULL, stderr=subprocess.PIPE)
+    except subprocess.TimeoutExpired:
+        raise BenchError("timed out: " + " ".join(command))
+    if proc.returncode != 0:
+        raise BenchError("%s failed (exit %d): %s" % (" ".join(command), proc.returncode,
+                                                      proc.stderr.decode(errors="replace").strip()))
+    fields = dict(part.split("=", 1) for part in open(result).read().split())
+    out = proc.stdout.decode(errors="replace") if capture else ""
+    return float(fields["wall_seconds"]), int(fields["max_rss_kb"]), out
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class Suite:
+    def __init__(self, root, source, runs):
+        self.root = root
+        self.source = source
+        self.runs = runs
+        self.data = os.path.join(root, "bench")
+        self.native = os.path.join(root, "native-release", "bin")
+        self.win = os.path.join(root, "win64")
+        self.programs = os.path.join(self.data, "programs")
+        self.wine_run = os.path.join(source, "scripts", "wine-run.sh")
+        self.wine = "/usr/lib/wine/wine64"
+        self.measurer = os.path.join(self.native, "run-measured")
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.win, "wineprefix"), WINEDEBUG="-all")
+        self.results = {}
+
+    # --- set-up
+
+    def need(self, path):
+        if not os.path.isfile(path):
+            raise BenchError("%s is missing; run 'make bench' to build it" % path)
+        return path
+
+    def project(self, name):
+        return os.path.join(self.data, name + ".cpr")
+
+    def generate(self):
+        """The projects, made once: a stamp records what they were made with."""
+        os.makedirs(self.data, exist_ok=True)
+        generator = self.need(os.path.join(self.native, "vantorel-make-project"))
+        self.need(self.measurer)
+        for name, cols, rows, seed in [TINY] + SIZES:
+            stamp = os.path.join(self.data, name + ".stamp")
+            settings = "cols=%d rows=%d phases=%d seed=%d binary" % (cols, rows, PHASES, seed)
+            bin_path = os.path.join(self.data, name + ".bin")
+            if (os.path.isfile(stamp) and open(stamp).read() == settings and os.path.isfile(self.project(name))
+                    and os.path.isfile(bin_path) and os.path.getsize(bin_path) == cols * rows * 52):
+                continue
+            print("generating %s (%d x %d points)" % (self.project(name), cols, rows), flush=True)
+            subprocess.run([generator, self.project(name), "--cols", str(cols), "--rows", str(rows),
+                            "--phases", str(PHASES), "--seed", str(seed), "--binary"],
+                           check=True, stdout=subprocess.DEVNULL)
+            with open(stamp, "w") as f:
+                f.write(settings)
+
+    def install(self):
+        """A copy of each Windows program beside the stand-in core library."""
+        os.makedirs(self.programs, exist_ok=True)
+        for path in [os.path.join(self.win, "bin", "vantorel-cli.exe"), os.path.join(self.win, "bin", "Vantorel.exe"),
+                     os.path.join(self.win, "bin", "vantorel-window-driver.exe"),
+                     os.path.join(self.win, "standin", "hklcore5.dll")]:
+            shutil.copy2(self.need(path), self.programs)
+        subprocess.run([os.path.join(self.source, "scripts", "wine-prefix.sh"), self.env["WINEPREFIX"]],
+                       check=True, env=self.env)
+
+    # --- single measurements
+
+    def output_of(self, name):
+        return os.path.join(self.data, name + ".ctf")
+
+    def wine_server(self):
+        """A running Wine server, so that no measured run starts one."""
+        subprocess.run([self.wine_run, "cmd.exe", "/c", "exit"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def cli(self, name):
+        self.wine_server()
+        wall, rss, _ = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-cli.exe"),
+                                                    windows_path(self.project(name))], env=self.env)
+        return wall, rss
+
+    def window(self, name):
+        self.wine_server()
+        _, _, out = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-window-driver.exe"),
+                                                 windows_path(os.path.join(self.programs, "Vantorel.exe")),
+                                                 windows_path(self.project(name)), str(TIMEOUT)],
+                                 env=self.env, capture=True)
+        fields = dict(part.split("=", 1) for part in out.split() if "=" in part)
+        return float(fields["click_to_message_ms"]) / 1000.0, int(fields["peak_working_set_kb"])
+
+    def native_converter(self, name):
+        wall, rss, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "convert-bench")), self.project(name),
+                                     os.path.join(self.data, name + ".native.ctf")])
+        return wall, rss
+
+    def floor(self, name):
+        wall, rss, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "formatting-floor")), self.project(name),
+                                     os.path.join(self.data, name + ".floor.ctf")])
+        return wall, rss
+
+    def numpy(self, name):
+        wall, rss, _ = run_measured(self.measurer, [sys.executable, os.path.join(self.source, "bench", "floor", "numpy_savetxt.py"),
+                                     self.project(name), os.path.join(self.data, name + ".numpy.ctf")])
+        return wall, rss
+
+    def repeat(self, label, name, measure, output):
+        walls, peaks = [], []
+        for i in range(self.runs):
+            wall, peak = measure(name)
+            walls.append(wall)
+            peaks.append(peak)
+        size = os.path.getsize(output)
+        self.results[(label, name)] = {"wall": median(walls), "walls": walls, "peak_kb": max(peaks), "bytes": size}
+        print("  %-22s %-4s %s s" % (label, name, " ".join("%.3f" % w for w in walls)), flush=True)
+
+    # --- the suite
+
+    def measure(self):
+        print("warming up (Wine server, file cache)", flush=True)
+        self.cli(TINY[0])
+        for name, _, _, _ in [TINY] + SIZES:
+            with open(os.path.join(self.data, name + ".bin"), "rb") as f:
+                while f.read(1 << 20):
+                    pass
+
+        print("measuring, %d runs each (seconds per run):" % self.runs, flush=True)
+        tiny = TINY[0]
+        self.repeat("converter", tiny, self.cli, self.output_of(tiny))
+        self.repeat("window", tiny, self.window, self.output_of(tiny))
+        for name, _, _, _ in SIZES:
+            self.repeat("converter", name, self.cli, self.output_of(name))
+            kept = os.path.join(self.data, name + ".converter.ctf")
+            os.replace(self.output_of(name), kept)
+            self.repeat("window", name, self.window, self.output_of(name))
+            if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
+                raise BenchError("the window's file %s differs from the converter's %s" % (self.output_of(name), kept))
+            os.replace(kept, self.output_of(name))
+            self.repeat("converter natively", name, self.native_converter,
+                        os.path.join(self.data, name + ".native.ctf"))
+            self.repeat("formatting floor", name, self.floor, os.path.join(self.data, name + ".floor.ctf"))
+        self.repeat("numpy savetxt", SIZES[0][0], self.numpy, os.path.join(self.data, SIZES[0][0] + ".numpy.ctf"))
+        for name, _, _, _ in SIZES:  # only the converter's own files are kept
+            for suffix in (".native.ctf", ".floor.ctf", ".numpy.ctf"):
+                path = os.path.join(self.data, name + suffix)
+                if os.path.exists(path):
+                    os.remove(path)
+
+    def forms(self):
+        program = os.path.join(self.native, "forms-bench")
+        if not os.path.isfile(program):
+            print("forms-bench is missing (libbenchmark-dev not installed?): no figures for the forms")
+            return {}
+        out = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % self.runs,
+                              "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.3"],
+                             check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        figures = {}
+        for entry in json.loads(out)["benchmarks"]:
+            if entry.get("aggregate_name") == "median":
+                figures[entry["run_name"].replace("BM_", "")] = entry["cpu_time"]
+        return figures
+
+
+def points_of(name):
+    for size in [TINY] + SIZES:
+        if size[0] == name:
+            return size[1] * size[2]
+    raise KeyError(name)
+
+
+def report(suite, forms):
+    r = suite.results
+    lines = []
+    lines.append("| program | map | wall s | points/s | output MB/s | peak memory MB |")
+    lines.append("|---|---|---|---|---|---|")
+    rows = [("converter", "console converter (Wine)"), ("window", "window's run (Wine)"),
+            ("converter natively", "converter code natively"), ("formatting floor", "formatting floor"),
+            ("numpy savetxt", "numpy savetxt")]
+    for key, title in rows:
+        for name in [TINY[0]] + [s[0] for s in SIZES]:
+            if (key, name) not in r:
+                continue
+            f = r[(key, name)]
+            points = points_of(name)
+            lines.append("| %s | %s | %.3f | %s | %.1f | %.1f |" % (
+                title, name if name != "tiny" else "100 points", f["wall"],
+                "%.2f M" % (points / f["wall"] / 1e6), f["bytes"] / f["wall"] / 1e6, f["peak_kb"] / 1024))
+    lines.append("")
+    lines.append("Times: the converter's wall time includes starting the program under Wine (see the 100-point")
+    lines.append("row); the window's time runs from the click to the count message. Memory: peak resident set of")
+    lines.append("the process (for the window, its peak working set), Wine's own share included.")
+
+    if forms:
+        lines.append("")
+        lines.append("| form | ns per call (CPU, median) |")
+        lines.append("|---|---|")
+        for name, ns in forms.items():
+            lines.append("| %s | %.1f |" % (name, ns))
+
+    lines.append("")
+    lines.append("| ratio | map | value | target | met |")
+    lines.append("|---|---|---|---|---|")
+
+    def ratio(title, name, value, target, ok):
+        lines.append("| %s | %s | %s | %s | %s |" % (title, name, value, target, "yes" if ok else "NO"))
+
+    for name, _, _, _ in SIZES:
+        conv = r[("converter", name)]["wall"]
+        v = conv / r[("formatting floor", name)]["wall"]
+        ratio("console converter / formatting floor", name, "%.2f" % v, "<= 1.5", v <= 1.5)
+        v = r[("window", name)]["wall"] / conv
+        ratio("window's run / console converter", name, "%.2f" % v, "<= 1.1", v <= 1.1)
+    first = SIZES[0][0]
+    v = r[("numpy savetxt", first)]["wall"] / r[("converter", first)]["wall"]
+    ratio("numpy savetxt / console converter", first, "%.1f" % v, ">= 10", v >= 10)
+    peaks = {name: r[("converter", name)]["peak_kb"] / 1024 for name in [TINY[0]] + [s[0] for s in SIZES]}
+    largest = SIZES[-1][0]
+    growth = peaks[largest] - peaks[TINY[0]]
+    ratio("converter peak memory, whole process", largest, "%.1f MB" % peaks[largest], "< 16 MB beyond the stand-in",
+          peaks[largest] < 16)
+    ratio("converter peak memory growth, 100 points to %s" % largest, largest, "%+.2f MB" % growth,
+          "constant (< 1 MB)", abs(growth) < 1)
+    for name, ns in forms.items():
+        if name.startswith("FormatSignificant") or name.startswith("WidthForm"):
+            ratio(name, "-", "%.1f ns" % ns, "< 60 ns", ns < 60)
+    return "\n".join(lines)
+
+
+def machine():
+    cpu = "unknown CPU"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    wine = subprocess.run(["/usr/lib/wine/wine64", "--version"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL).stdout.decode().strip()
+    load = os.getloadavg()[0]
+    return "%s, %d cores, %s, load average %.1f at the start" % (cpu, os.cpu_count(), wine, load)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("root")
+    parser.add_argument("source")
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args()
+    suite = Suite(os.path.abspath(args.root), os.path.abspath(args.source), max(1, args.runs))
+    started = time.time()
+    try:
+        header = machine()
+        suite.generate()
+        suite.install()
+        suite.measure()
+        print("measuring the forms", flush=True)
+        forms = suite.forms()
+    except (BenchError, subprocess.CalledProcessError) as e:
+        print("bench: %s" % e, file=sys.stderr)
+        return 1
+    print()
+    print("Machine: " + header)
+    print()
+    text = report(suite, forms)
+    print(text)
+    with open(os.path.join(suite.data, "results.md"), "w") as f:
+        f.write("Machine: " + header + "\n\n" + text + "\n")
+    print()
+    print("(%d s in all; the table is also in %s)" % (time.time() - started, os.path.join(suite.data, "results.md")))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
