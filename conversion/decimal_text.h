@@ -28,18 +28,28 @@ inline void WriteEighteenDigits(std::uint64_t value, char* out) noexcept {
   WriteNineDigits(static_cast<std::uint32_t>(value % 1000000000u), out + 9);
 }
 
-// value without leading zeros ("0" for zero), at least min_digits digits.
+// value without leading zeros ("0" for zero), at least min_digits digits
+// (zeros on its left), two digits at a time.
 inline std::size_t WriteUnsigned(std::uint64_t value, char* out, int min_digits = 1) noexcept {
-  char reversed[20];
-  int count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  char buffer[20];
+  char* const end = buffer + sizeof buffer;
+  char* first = end;
+  while (value >= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * value, 2);
+  } else {
+    *--first = static_cast<char>('0' + value);
+  }
+  const std::size_t count = static_cast<std::size_t>(end - first);
   std::size_t length = 0;
-  for (int i = count; i < min_digits; ++i) out[length++] = '0';
-  while (count > 0) out[length++] = reversed[--count];
-  return length;
+  for (std::size_t i = count; i < static_cast<std::size_t>(min_digits > 0 ? min_digits : 0); ++i) out[length++] = '0';
+  std::memcpy(out + length, first, count);
+  return length + count;
 }
 
 }  // namespace decimal_text

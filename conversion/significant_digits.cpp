@@ -1,13 +1,10 @@
 #include "conversion/significant_digits.h"
 
 #include "conversion/decimal_text.h"
-#include "conversion/extended_bits.h"
-#include "conversion/powers_of_ten.h"
 
 namespace {
 
 constexpr int kMaxDigits = 18;
-constexpr std::int64_t kTenToTheEighteen = 1000000000000000000;
 
 }  // namespace
 
@@ -22,15 +19,10 @@ SignificantDigits GenerateSignificantDigits(Extended x, int precision, int decim
   if (fields.exponent_field == 0) return result;  // zeros and denormals
 
   // Eighteen significant digits, ties to even.
-  int exponent = DecimalExponentEstimate(fields.exponent_field - kExtendedExponentBias) + 1;
-  const Extended magnitude = fields.negative ? -x : x;
-  std::int64_t scaled = RoundToInteger(ScaleByPowerOfTen(magnitude, kMaxDigits - exponent));
-  if (scaled >= kTenToTheEighteen) {
-    scaled = RoundToInteger(static_cast<Extended>(scaled) / 10);
-    ++exponent;
-  }
+  const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponent_field);
+  int exponent = rounded.exponent;
   char digits[kMaxDigits];
-  decimal_text::WriteEighteenDigits(static_cast<std::uint64_t>(scaled), digits);
+  decimal_text::WriteEighteenDigits(rounded.digits, digits);
 
   int cut = exponent + decimal_limit;
   if (cut < 0) return result;  // nothing survives: zero

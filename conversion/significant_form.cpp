@@ -2,11 +2,72 @@
 // of decimals chosen by the magnitude class of the unrounded value.
 #include <stdexcept>
 
+#include "conversion/decimal_text.h"
 #include "conversion/digit_layout.h"
 #include "conversion/fpu_control.h"
 #include "conversion/number_forms.h"
+#include "conversion/significant_form_paths.h"
 
 namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {
+    1,
+    10,
+    100,
+    1000,
+    10000,
+    100000,
+    1000000,
+    10000000,
+    100000000,
+    1000000000,
+    10000000000,
+    100000000000,
+    1000000000000,
+    10000000000000,
+    100000000000000,
+    1000000000000000,
+    10000000000000000,
+    100000000000000000,
+    1000000000000000000,
+};
+
+// The fixed layout without the digit string: the kept digits, cut and rounded
+// like the digit generation does, are the value times 10^decimals as one
+// integer, written with the separator before its last `decimals` digits.
+// Answers 0 for what it leaves to the digit-string path: zeros, denormals,
+// infinities, NaNs, values that cut to nothing, and the scientific layout.
+// Must run inside an ExtendedPrecisionScope.
+std::size_t FixedLayoutFast(Extended x, int precision, int decimals, char separator, char* out) noexcept {
+  const ExtendedFields fields = SplitExtended(x);
+  if (fields.exponent_field == kExtendedExponentAllOnes || fields.exponent_field == 0) return 0;
+  const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponent_field);
+  const int exponent = rounded.exponent;
+  int cut = exponent + decimals;
+  if (cut < 0) return 0;
+  if (cut > precision) cut = precision;
+  // d1 ... d(cut+1), then halves and more of d(cut+1) round d(cut) up.
+  const std::uint64_t head = rounded.digits / kPowersOfTen[17 - cut];
+  std::uint64_t kept = head / 10;
+  if (head % 10 >= 5) ++kept;
+  // A carry past d1 leaves the digit string "1" one place higher.
+  const int shownExponent = kept == kPowersOfTen[cut] ? exponent + 1 : exponent;
+  if (kept != 0 && shownExponent > precision) return 0;
+  const int zeros = exponent + decimals - cut;  // positions between the cut and the last decimal
+  if (zeros > 18 - (cut + 1)) return 0;
+  const std::uint64_t scaled = kept * kPowersOfTen[zeros];
+
+  std::size_t length = 0;
+  if (fields.negative && scaled != 0) out[length++] = '-';
+  char digits[24];
+  const std::size_t count = decimal_text::WriteUnsigned(scaled, digits, decimals + 1);
+  const std::size_t integerDigits = count - static_cast<std::size_t>(decimals);
+  std::memcpy(out + length, digits, integerDigits);
+  length += integerDigits;
+  out[length++] = separator;
+  std::memcpy(out + length, digits + integerDigits, static_cast<std::size_t>(decimals));
+  return length + static_cast<std::size_t>(decimals);
+}
 
 // Decimals by magnitude class; the class limits belong to the upper class and
 // every negative value falls into the last one (so does a NaN).
@@ -22,22 +83,27 @@ int PrecisionFor(std::int32_t n) {
   return precision < 2 ? 2 : precision > 18 ? 18 : static_cast<int>(precision);
 }
 
-}  // namespace
+std::size_t FromDigitString(int precision, int decimals, Extended x, char separator, char* out);
 
-std::size_t FormatSignificant(std::int32_t n, Extended x, char separator, char* out) {
+std::size_t Format(std::int32_t n, Extended x, char separator, char* out, bool allowFast) {
   // Beyond 20 digits the text would outgrow kSignificantFormMax; the file
   // writer passes 6.
   if (n < kSignificantFormMinDigits || n > kSignificantFormMaxDigits) {
     throw std::out_of_range("FormatSignificant: digit count out of range");
   }
-  int decimals;
-  SignificantDigits digits;
   const int precision = PrecisionFor(n);
-  {
-    ExtendedPrecisionScope extended;
-    decimals = DecimalCount(n, x);
-    digits = GenerateSignificantDigits(x, precision, decimals);
+  ExtendedPrecisionScope extended;
+  const int decimals = DecimalCount(n, x);
+  // Every realistic coordinate and angle takes the fast way: at least one
+  // decimal and fewer than 18 digits kept.
+  if (allowFast && decimals >= 1 && precision <= 17) {
+    if (const std::size_t length = FixedLayoutFast(x, precision, decimals, separator, out)) return length;
   }
+  return FromDigitString(precision, decimals, x, separator, out);
+}
+
+std::size_t FromDigitString(int precision, int decimals, Extended x, char separator, char* out) {
+  const SignificantDigits digits = GenerateSignificantDigits(x, precision, decimals);
   if (std::size_t special = digit_layout::WriteSpecial(digits, out)) return special;
 
   std::size_t length = 0;
@@ -65,4 +131,14 @@ std::size_t FormatSignificant(std::int32_t n, Extended x, char separator, char* 
     for (; written < decimals; ++written, ++next) out[length++] = next < count ? digits.digits[next] : '0';
   }
   return length;
+}
+
+}  // namespace
+
+std::size_t FormatSignificant(std::int32_t n, Extended x, char separator, char* out) {
+  return Format(n, x, separator, out, true);
+}
+
+std::size_t FormatSignificantByDigitString(std::int32_t n, Extended x, char separator, char* out) {
+  return Format(n, x, separator, out, false);
 }
