@@ -62,6 +62,37 @@ class FieldWriter {
     char buffer[kWidthFormMax];
     output_.Write(std::string_view(buffer, FormatWidth(value, width, decimals, buffer)));
   }
+  // The point columns: a value and the tab after it, formatted straight into
+  // the output's buffer when it has room (the same bytes as the value and the
+  // tab written one after the other).
+  void IntegerTab(std::int64_t value) {
+    if (char* text = output_.Reserve(kIntegerFormMax + 1)) {
+      const std::size_t length = FormatInteger(value, text);
+      text[length] = '\t';
+      output_.Commit(length + 1);
+    } else {
+      Integer(value), Tab();
+    }
+  }
+  void SignificantTab(Extended value) {
+    if (char* text = output_.Reserve(kSignificantFormMax + 1)) {
+      const std::size_t length = FormatSignificant(6, value, kSeparator, text);
+      text[length] = '\t';
+      output_.Commit(length + 1);
+    } else {
+      Significant(value), Tab();
+    }
+  }
+  void WidthTab(Extended value, std::int32_t width, std::int32_t decimals) {
+    if (char* text = output_.Reserve(kWidthFormMax + 1)) {
+      const std::size_t length = FormatWidth(value, width, decimals, text);
+      text[length] = '\t';
+      output_.Commit(length + 1);
+    } else {
+      Width(value, width, decimals), Tab();
+    }
+  }
+
   // A record's text field up to the first NUL or the field's end, copied
   // byte for byte.
   void Bytes(const char* field, std::size_t capacity) { output_.Write(CopyNulTerminated(field, capacity)); }
@@ -203,17 +234,17 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
     for (std::int32_t column = 0; column < xCells; ++column) {
       if (!progress.StepPoint()) return {ConvertResult::Interrupted, mode};
       const std::int32_t index = PointIndex(row, xCells, column);
-      out.Integer(library.MeasGetPhaseID(handle, index)), out.Tab();
-      out.Significant(ExtendedProduct(column, xStep)), out.Tab();
-      out.Significant(ExtendedProduct(row, yStep)), out.Tab();
-      out.Integer(LowByte(library.MeasGetNumberOfBands(handle, index))), out.Tab();
-      out.Integer(LowByte(library.MeasGetErrorCode(handle, index))), out.Tab();
-      out.Significant(ExtendedProduct(library.MeasGetEuler1(handle, index), degrees)), out.Tab();
-      out.Significant(ExtendedProduct(library.MeasGetEuler2(handle, index), degrees)), out.Tab();
-      out.Significant(ExtendedProduct(library.MeasGetEuler3(handle, index), degrees)), out.Tab();
-      out.Width(library.MeasGetMAD(handle, index), 6, 4), out.Tab();
-      out.Integer(LowByte(library.MeasGetBandContrast(handle, index))), out.Tab();
-      out.Integer(LowByte(library.MeasGetBandSlope(handle, index))), out.Tab();
+      out.IntegerTab(library.MeasGetPhaseID(handle, index));
+      out.SignificantTab(ExtendedProduct(column, xStep));
+      out.SignificantTab(ExtendedProduct(row, yStep));
+      out.IntegerTab(LowByte(library.MeasGetNumberOfBands(handle, index)));
+      out.IntegerTab(LowByte(library.MeasGetErrorCode(handle, index)));
+      out.SignificantTab(ExtendedProduct(library.MeasGetEuler1(handle, index), degrees));
+      out.SignificantTab(ExtendedProduct(library.MeasGetEuler2(handle, index), degrees));
+      out.SignificantTab(ExtendedProduct(library.MeasGetEuler3(handle, index), degrees));
+      out.WidthTab(library.MeasGetMAD(handle, index), 6, 4);
+      out.IntegerTab(LowByte(library.MeasGetBandContrast(handle, index)));
+      out.IntegerTab(LowByte(library.MeasGetBandSlope(handle, index)));
       out.EndLine();
     }
   }

@@ -28,28 +28,37 @@ inline void WriteEighteenDigits(std::uint64_t value, char* out) noexcept {
   WriteNineDigits(static_cast<std::uint32_t>(value % 1000000000u), out + 9);
 }
 
-// value without leading zeros ("0" for zero), at least min_digits digits
-// (zeros on its left), two digits at a time.
-inline std::size_t WriteUnsigned(std::uint64_t value, char* out, int min_digits = 1) noexcept {
-  char buffer[20];
-  char* const end = buffer + sizeof buffer;
-  char* first = end;
-  while (value >= 100) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
+// The number of decimal digits of value (1 for zero).
+inline int DigitCount(std::uint64_t value) noexcept {
+  int count = 1;
+  std::uint64_t limit = 10;
+  while (count < 20 && value >= limit) {
+    ++count;
+    if (count < 20) limit *= 10;
+  }
+  return count;
+}
+
+// The last `count` digits of value, written from the right end of
+// out[0..count), two at a time; leading zeros included.
+inline void WriteDigitsRightToLeft(std::uint64_t value, char* out, int count) noexcept {
+  char* position = out + count;
+  while (count >= 2) {
+    position -= 2;
+    std::memcpy(position, kDigitPairs + 2 * (value % 100), 2);
     value /= 100;
+    count -= 2;
   }
-  if (value >= 10) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * value, 2);
-  } else {
-    *--first = static_cast<char>('0' + value);
-  }
-  const std::size_t count = static_cast<std::size_t>(end - first);
-  std::size_t length = 0;
-  for (std::size_t i = count; i < static_cast<std::size_t>(min_digits > 0 ? min_digits : 0); ++i) out[length++] = '0';
-  std::memcpy(out + length, first, count);
-  return length + count;
+  if (count == 1) *--position = static_cast<char>('0' + value % 10);
+}
+
+// value without leading zeros ("0" for zero), at least min_digits digits
+// (zeros on its left).
+inline std::size_t WriteUnsigned(std::uint64_t value, char* out, int min_digits = 1) noexcept {
+  const int digits = DigitCount(value);
+  const int count = digits < min_digits ? min_digits : digits;
+  WriteDigitsRightToLeft(value, out, count);
+  return static_cast<std::size_t>(count);
 }
 
 }  // namespace decimal_text

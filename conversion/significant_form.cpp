@@ -1,5 +1,6 @@
 // The fixed-significant form: N - 1 significant digits at most, and a number
 // of decimals chosen by the magnitude class of the unrounded value.
+#include <cstring>
 #include <stdexcept>
 
 #include "conversion/decimal_text.h"
@@ -32,45 +33,82 @@ constexpr std::uint64_t kPowersOfTen[] = {
     1000000000000000000,
 };
 
+// x / 10^power with a constant divisor in each case (a multiplication, not a
+// division instruction).
+std::uint64_t DivideByPowerOfTen(std::uint64_t x, int power) noexcept {
+  switch (power) {
+    case 0: return x;
+    case 1: return x / 10u;
+    case 2: return x / 100u;
+    case 3: return x / 1000u;
+    case 4: return x / 10000u;
+    case 5: return x / 100000u;
+    case 6: return x / 1000000u;
+    case 7: return x / 10000000u;
+    case 8: return x / 100000000u;
+    case 9: return x / 1000000000u;
+    case 10: return x / 10000000000u;
+    case 11: return x / 100000000000u;
+    case 12: return x / 1000000000000u;
+    case 13: return x / 10000000000000u;
+    case 14: return x / 100000000000000u;
+    case 15: return x / 1000000000000000u;
+    case 16: return x / 10000000000000000u;
+    case 17: return x / 100000000000000000u;
+    default: return x / kPowersOfTen[power];
+  }
+}
+
+// "0", the separator and `decimals` zeros: zeros and denormals.
+std::size_t ZeroLayout(int decimals, char separator, char* out) noexcept {
+  out[0] = '0';
+  out[1] = separator;
+  std::memset(out + 2, '0', static_cast<std::size_t>(decimals));
+  return static_cast<std::size_t>(decimals) + 2;
+}
+
 // The fixed layout without the digit string: the kept digits, cut and rounded
 // like the digit generation does, are the value times 10^decimals as one
 // integer, written with the separator before its last `decimals` digits.
-// Answers 0 for what it leaves to the digit-string path: zeros, denormals,
-// infinities, NaNs, values that cut to nothing, and the scientific layout.
-// Must run inside an ExtendedPrecisionScope.
+// Answers 0 for what it leaves to the digit-string path: infinities, NaNs,
+// values that cut to nothing, and the scientific layout. Needs decimals >= 1
+// and precision <= 17. Must run inside an ExtendedPrecisionScope.
 std::size_t FixedLayoutFast(Extended x, int precision, int decimals, char separator, char* out) noexcept {
   const ExtendedFields fields = SplitExtended(x);
-  if (fields.exponent_field == kExtendedExponentAllOnes || fields.exponent_field == 0) return 0;
+  if (fields.exponent_field == 0) return ZeroLayout(decimals, separator, out);
+  if (fields.exponent_field == kExtendedExponentAllOnes) return 0;
   const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponent_field);
   const int exponent = rounded.exponent;
   int cut = exponent + decimals;
   if (cut < 0) return 0;
   if (cut > precision) cut = precision;
   // d1 ... d(cut+1), then halves and more of d(cut+1) round d(cut) up.
-  const std::uint64_t head = rounded.digits / kPowersOfTen[17 - cut];
+  const std::uint64_t head = DivideByPowerOfTen(rounded.digits, 17 - cut);
   std::uint64_t kept = head / 10;
   if (head % 10 >= 5) ++kept;
   // A carry past d1 leaves the digit string "1" one place higher.
   const int shownExponent = kept == kPowersOfTen[cut] ? exponent + 1 : exponent;
   if (kept != 0 && shownExponent > precision) return 0;
   const int zeros = exponent + decimals - cut;  // positions between the cut and the last decimal
-  if (zeros > 18 - (cut + 1)) return 0;
+  if (zeros > 17 - cut) return 0;
   const std::uint64_t scaled = kept * kPowersOfTen[zeros];
 
-  std::size_t length = 0;
-  if (fields.negative && scaled != 0) out[length++] = '-';
-  char digits[24];
-  const std::size_t count = decimal_text::WriteUnsigned(scaled, digits, decimals + 1);
-  const std::size_t integerDigits = count - static_cast<std::size_t>(decimals);
-  std::memcpy(out + length, digits, integerDigits);
-  length += integerDigits;
-  out[length++] = separator;
-  std::memcpy(out + length, digits + integerDigits, static_cast<std::size_t>(decimals));
-  return length + static_cast<std::size_t>(decimals);
+  // Right to left: the decimals, the separator, the integer digits.
+  int digits = decimal_text::DigitCount(scaled);
+  if (digits < decimals + 1) digits = decimals + 1;
+  const bool minus = fields.negative && scaled != 0;
+  const std::size_t length = static_cast<std::size_t>(digits) + 1 + (minus ? 1 : 0);
+  char* const integerPart = out + (minus ? 1 : 0);
+  const int integerDigits = digits - decimals;
+  const std::uint64_t integerValue = DivideByPowerOfTen(scaled, decimals);
+  const std::uint64_t fraction = scaled - integerValue * kPowersOfTen[decimals];
+  decimal_text::WriteDigitsRightToLeft(fraction, integerPart + integerDigits + 1, decimals);
+  integerPart[integerDigits] = separator;
+  decimal_text::WriteDigitsRightToLeft(integerValue, integerPart, integerDigits);
+  if (minus) out[0] = '-';
+  return length;
 }
 
-// Decimals by magnitude class; the class limits belong to the upper class and
-// every negative value falls into the last one (so does a NaN).
 int DecimalCount(std::int32_t n, Extended x) {
   if (x >= 1000) return n - 5;
   if (x >= 100) return n - 4;

@@ -47,6 +47,19 @@ class TextOutput {
   }
   void EndLine() { Write(std::string_view("\r\n", 2)); }  // the bytes CR LF
 
+  // For forms that write their text straight into the buffer: room for at
+  // least `size` bytes, or null when the buffer has less room left or when
+  // every operation must reach the sink at once (then use Write). The caller
+  // writes its bytes there and counts them with Commit, one write operation;
+  // the bytes and the blocks the sink sees are those Write would give.
+  char* Reserve(std::size_t size) noexcept {
+    return !character_device_ && size <= kBufferSize - fill_ ? buffer_.get() + fill_ : nullptr;
+  }
+  void Commit(std::size_t size) {
+    fill_ += size;
+    if (fill_ == kBufferSize) WriteFullBuffer();
+  }
+
   // Hands whatever is buffered to the sink (used when the file is closed).
   void Flush();
   // Forgets whatever is buffered (used when an incomplete output is abandoned).
