@@ -10,5 +10,8 @@ flock 9
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+# Wine's own fonts (Tahoma among them) in the prefix's Fonts folder: the
+# window is measured in the font it asks for, not in a substitute.
+cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
 /usr/lib/wine/wineserver64 -w
 touch "$prefix/.vantorel-ready"

@@ -64,6 +64,9 @@ xs_prepare_prefix() {
     WINEDLLOVERRIDES="mscoree,mshtml=" "$XS_WINE" wineboot -i </dev/null >/dev/null 2>&1 ||
       xs_fail "wineboot could not create the Wine prefix $WINEPREFIX"
     "$XS_WINESERVER" -w
+    # Wine's own fonts (Tahoma, and Marlett for the caption buttons): without
+    # them in the prefix's Fonts folder the window is drawn in a substitute.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     touch "$WINEPREFIX/.vantorel-x-ready"
   fi
 }

@@ -15,9 +15,10 @@ namespace {
 
 enum ControlId : int { kLabel2 = 100, kImage1, kButton1, kButton2, kListBox1, kLabel1, kProgressBar1 };
 
+// Two lines of Label2 in Tahoma 8 pt; a third would be cut off.
 constexpr wchar_t kNotice[] =
-    L"Vantorel turns orientation map projects (.cpr) into Channel Text Files (.ctf) beside them. "
-    L"Questions and feedback: please use your lab's usual support channel.";
+    L"Vantorel turns orientation map projects (.cpr) into Channel Text Files (.ctf) "
+    L"beside them. Feedback: please tell your lab's Vantorel maintainer.";
 
 // "CPR files|*.cpr" in the open-file dialog's own form.
 constexpr wchar_t kProjectFilter[] = L"CPR files\0*.cpr\0";

@@ -54,6 +54,25 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
   EXPECT_EQ(font.lfHeight, -s(11));
 }
 
+// The notice wraps inside Label2's two lines; a third line would be cut off.
+// Measured in the window's own font, so only where Tahoma is installed.
+TEST_F(WindowTest, NoticeFitsItsLabel) {
+  HDC dc = GetDC(form.Label2.Handle());
+  HGDIOBJ old = SelectObject(dc, form.Font());
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  const std::wstring text = form.Label2.Text();
+  RECT bounds;
+  GetClientRect(form.Label2.Handle(), &bounds);
+  RECT needed = bounds;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(form.Label2.Handle(), dc);
+  if (std::wstring(face) != L"Tahoma") GTEST_SKIP() << "Tahoma is not installed here (the face used is " << face << ")";
+  EXPECT_LE(needed.right, bounds.right);
+  EXPECT_LE(needed.bottom, bounds.bottom) << "the notice needs " << needed.bottom << " pixels of " << bounds.bottom;
+}
+
 TEST_F(WindowTest, StartsWithAnEmptyQueueAHiddenBarAndAnEmptyStatusBeneathTheList) {
   EXPECT_TRUE(Queue().empty());
   EXPECT_FALSE(form.ProgressBar1.Visible());
