@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     return 0;
   }
   application.SetMainWindow(form.Handle());
-  form.AppendToQueue(ProjectsOnCommandLine());
+  try {
+    form.AppendToQueue(ProjectsOnCommandLine());
+  } catch (...) {
+    application.ShowException(std::current_exception());  // the window still opens
+  }
   form.Show(showCommand);
   SetFocus(form.Button1.Handle());
 

@@ -1,10 +1,12 @@
 #!/bin/sh
-# End to end: the real Vantorel.exe under Wine on a virtual X display. Clicks
-# "Select CPR files", types three project names into the real open-file
-# dialog, clicks "Convert to CTF", answers the count message with Return, and
-# checks that the program ended with exit code 0 and its window is gone, and
-# that each Channel Text File is byte for byte what vantorel-cli makes of the
-# same project.
+# End to end: the real Vantorel.exe under Wine on a virtual X display. It is
+# started with one project named on its command line (as Explorer's "Open
+# with" does); the test clicks "Select CPR files", types two more project names
+# into the real open-file dialog, clicks "Convert to CTF", answers the count
+# message with Return, and checks that the program ended with exit code 0 and
+# its window is gone, and that each Channel Text File names its project by its
+# full path and is otherwise byte for byte what vantorel-cli makes of the same
+# project.
 #
 # Usage: window_e2e.sh VANTOREL_EXE CLI_EXE STANDIN_DLL WORK_DIR PREFIX_DIR
 # Exit 77 (skipped) only when Xvfb or xdotool is missing.
@@ -49,8 +51,10 @@ write_project() {
     done
   } >"$1"
 }
-# A name with a space, to go through the dialog's quoting.
+# The first is given on the command line, the others are typed into the
+# dialog (one with a space, to go through the dialog's quoting).
 projects="alpha.cpr|map two.cpr|gamma.cpr"
+typed="map two.cpr|gamma.cpr"
 write_project "$work/maps/alpha.cpr" 2 4 3
 write_project "$work/maps/map two.cpr" 2 5 2
 write_project "$work/maps/gamma.cpr" 2 3 3
@@ -59,8 +63,9 @@ xs_start_display "$work"
 xs_prepare_prefix "$prefix"
 echo "display $DISPLAY, Wine prefix $WINEPREFIX"
 
-# Started in the projects' folder: the open-file dialog shows it first.
-xs_run "$work/maps" "$work/app/Vantorel.exe"
+# Started in the projects' folder: the program makes the relative name on its
+# command line a full path, and the open-file dialog shows that folder first.
+xs_run "$work/maps" "$work/app/Vantorel.exe" alpha.cpr
 xs_wait 60 "the window \"Vantorel\" did not appear (see $work/program.log)" xs_has_window Vantorel
 main=$(xs_find_window Vantorel)
 
@@ -80,7 +85,7 @@ click 349 53
 xs_wait 30 "the open-file dialog \"Open\" did not appear after \"Select CPR files\"" xs_has_window Open
 dialog=$(xs_find_window Open)
 xdotool windowfocus --sync "$dialog"
-names=$(echo "$projects" | sed 's/^/"/; s/|/" "/g; s/$/"/')
+names=$(echo "$typed" | sed 's/^/"/; s/|/" "/g; s/$/"/')
 xdotool type --delay 20 "$names"
 xdotool key Return
 xs_wait 30 "the open-file dialog did not close after the names were typed" xs_no_window Open
@@ -95,7 +100,7 @@ message=$(xs_find_window Vantorel "$main")
 xdotool windowfocus --sync "$message"
 xdotool key Return
 
-xs_wait 30 "the program did not end after the count message was answered" xs_program_ended
+xs_wait 30 "the program did not end after its message box was answered (an error box instead of the count message? the projects: $work/maps)" xs_program_ended
 status=0
 wait "$XS_PROGRAM_PID" || status=$?
 XS_PROGRAM_PID=""
