@@ -6,6 +6,7 @@
 #                               graphics driver of the in-process tests); sets
 #                               WINEPREFIX; created once, kept for later runs
 #   xs_wait SECONDS WHAT CMD... runs CMD until it succeeds, or fails naming WHAT
+#   xs_xdo ARGS...              xdotool ARGS, failing after a limit
 #   xs_find_window NAME [NOT]   id of a visible window whose caption is NAME
 #                               (other than the window id NOT), or nothing
 #   xs_stop                     stops the program started with xs_run, the
@@ -61,9 +62,9 @@ xs_prepare_prefix() {
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     # No questions about installing Mono or Gecko: they would wait for an answer.
-    WINEDLLOVERRIDES="mscoree,mshtml=" "$XS_WINE" wineboot -i </dev/null >/dev/null 2>&1 ||
+    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 180 "$XS_WINE" wineboot -i </dev/null >/dev/null 2>&1 &&
+      timeout 60 "$XS_WINESERVER" -w ||
       xs_fail "wineboot could not create the Wine prefix $WINEPREFIX"
-    "$XS_WINESERVER" -w
     # Wine's own fonts (Tahoma, and Marlett for the caption buttons): without
     # them in the prefix's Fonts folder the window is drawn in a substitute.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -82,6 +83,12 @@ xs_run() {
 
 xs_program_ended() {
   ! kill -0 "$XS_PROGRAM_PID" 2>/dev/null
+}
+
+# xs_xdo ARGS...: xdotool with a limit (a --sync that never sees its event
+# would wait for ever).
+xs_xdo() {
+  timeout 30 xdotool "$@" || xs_fail "xdotool $* did not succeed"
 }
 
 xs_find_window() {

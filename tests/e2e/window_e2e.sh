@@ -76,18 +76,17 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 
 # click X Y: a click at a point of the client area (96-DPI layout).
 click() {
-  xdotool mousemove --window "$main" "$1" "$2" click 1 ||
-    xs_fail "xdotool could not click at $1,$2"
+  xs_xdo mousemove --window "$main" "$1" "$2" click 1
 }
 
 # "Select CPR files" (left 287, top 41, 124 x 25).
 click 349 53
 xs_wait 30 "the open-file dialog \"Open\" did not appear after \"Select CPR files\"" xs_has_window Open
 dialog=$(xs_find_window Open)
-xdotool windowfocus --sync "$dialog"
+xs_xdo windowfocus --sync "$dialog"
 names=$(echo "$typed" | sed 's/^/"/; s/|/" "/g; s/$/"/')
-xdotool type --delay 20 "$names"
-xdotool key Return
+xs_xdo type --delay 20 "$names"
+xs_xdo key Return
 xs_wait 30 "the open-file dialog did not close after the names were typed" xs_no_window Open
 
 # "Convert to CTF" (left 287, top 153, 124 x 25).
@@ -97,8 +96,8 @@ click 349 165
 xs_wait 60 "no count message appeared after \"Convert to CTF\"" xs_has_window Vantorel "$main"
 message=$(xs_find_window Vantorel "$main")
 # The run is over once the message shows: the files are complete.
-xdotool windowfocus --sync "$message"
-xdotool key Return
+xs_xdo windowfocus --sync "$message"
+xs_xdo key Return
 
 xs_wait 30 "the program did not end after its message box was answered (an error box instead of the count message? the projects: $work/maps)" xs_program_ended
 status=0
