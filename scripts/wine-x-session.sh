@@ -21,7 +21,7 @@ XS_XVFB_PID=""
 XS_PROGRAM_PID=""
 
 xs_fail() {
-  echo "FAIL: $*" >&2
+  printf "FAIL: %s\n" "$*" >&2
   exit 1
 }
 

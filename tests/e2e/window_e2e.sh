@@ -3,15 +3,16 @@
 # started with one project named on its command line (as Explorer's "Open
 # with" does); the test clicks "Select CPR files", types two more project names
 # into the real open-file dialog, clicks "Convert to CTF", answers the count
-# message with Return, and checks that the program ended with exit code 0 and
-# its window is gone, and that each Channel Text File names its project by its
-# full path and is otherwise byte for byte what vantorel-cli makes of the same
-# project.
+# message (its text read from another process) with Return, and checks that
+# the program ended with exit code 0 and its window is gone, and that each
+# Channel Text File names its project by its full path and is otherwise byte
+# for byte what vantorel-cli makes of the same project.
 #
-# Usage: window_e2e.sh VANTOREL_EXE CLI_EXE STANDIN_DLL WORK_DIR PREFIX_DIR
+# Usage: window_e2e.sh VANTOREL_EXE CLI_EXE STANDIN_DLL MESSAGE_BOX_TEXT_EXE
+#                      WORK_DIR PREFIX_DIR
 # Exit 77 (skipped) only when Xvfb or xdotool is missing.
 set -u
-exe=$1 cli=$2 standin=$3 work=$4 prefix=$5
+exe=$1 cli=$2 standin=$3 reader=$4 work=$5 prefix=$6
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in Xvfb xdotool; do
@@ -22,7 +23,7 @@ for tool in Xvfb xdotool; do
 done
 
 . "$here/../../scripts/wine-x-session.sh"
-for f in "$exe" "$cli" "$standin" "$XS_WINE" "$XS_WINESERVER"; do
+for f in "$exe" "$cli" "$standin" "$reader" "$XS_WINE" "$XS_WINESERVER"; do
   [ -f "$f" ] || xs_fail "$f is missing"
 done
 
@@ -96,6 +97,10 @@ click 349 165
 xs_wait 60 "no count message appeared after \"Convert to CTF\"" xs_has_window Vantorel "$main"
 message=$(xs_find_window Vantorel "$main")
 # The run is over once the message shows: the files are complete.
+shown=$("$XS_WINE" "$reader" Vantorel </dev/null 2>"$work/reader.log" | tr -d '\r') ||
+  xs_fail "the message box's text could not be read (see $work/reader.log)"
+[ "$shown" = "3 file(s) converted|no icon" ] ||
+  xs_fail "the message box shows '$shown', expected '3 file(s) converted' without an icon"
 xs_xdo windowfocus --sync "$message"
 xs_xdo key Return
 
