@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "tests/faults/fault_files.h"
+
+#include <windows.h>
+
+#include <fstream>
+
+#include "tests/faults/cli_child.h"
+
+namespace fs = std::filesystem;
+
+fs::path OutputOf(const std::wstring& project) { return fs::path(project).replace_extension(L".ctf"); }
+
+::testing::AssertionResult IsCompleteOutput(const fs::path& file, long long cells) {
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return ::testing::AssertionFailure() << file << " is not a file";
+  const std::string bytes = ReadBytes(file);
+  if (!bytes.starts_with("Channel Text File\r\n")) return ::testing::AssertionFailure() << file << " has no header";
+  const std::string columns = "Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS\r\n";
+  const std::size_t start = bytes.find(columns);
+  if (start == std::string::npos) return ::testing::AssertionFailure() << file << " has no column line";
+  if (!bytes.ends_with("\r\n")) return ::testing::AssertionFailure() << file << " ends inside a line";
+  long long lines = 0;
+  for (std::size_t i = start + columns.size(); i < bytes.size(); ++i) lines += bytes[i] == '\n';
+  if (lines != cells)
+    return ::testing::AssertionFailure() << file << " holds " << lines << " point lines, not " << cells;
+  return ::testing::AssertionSuccess();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string ProjectText(int mode, long long xCells, long long yCells, const std::string& author) {
+  return "[Project]\nMode=" + std::to_string(mode) + "\nXCells=" + std::to_string(xCells) +
+         "\nYCells=" + std::to_string(yCells) + "\n[Header]\nAuthor=" + author +
+         "\nXStep=0.5\nYStep=0.25\n[Phase1]\nShortText=Iron bcc\nA=2.87\n[Points]\n"
+         "1 8 0 0.5 0.25 1.0 0.42 120 150\n1 8 0 0.5 0.25 1.0 0.43 121 151\n";
+}
+
+namespace {
+
+// The Unix name of a Windows path, through Wine's own export.
+std::string UnixPath(const fs::path& path) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unixName == nullptr) return {};
+  char* folder = unixName(path.parent_path().c_str());
+  if (folder == nullptr) return {};
+  const std::string name = std::string(folder) + "/" + path.filename().string();
+  HeapFree(GetProcessHeap(), 0, folder);
+  return name;
+}
+
+// Starts a Unix program as a user's shell would. Wine runs it apart from its
+// own processes: the handle does not tell when it ends.
+bool StartUnix(const std::wstring& command) {
+  std::wstring line = command;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+// Waits (bounded) until the folder entry exists or not, as asked.
+bool WaitForEntry(const fs::path& path, bool present) {
+  for (int i = 0; i < 3000; ++i) {
+    if (HasEntry(path) == present) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HasEntry(const fs::path& path) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+bool MakeUnixSymlink(const fs::path& link, const std::string& target) {
+  const std::string unixLink = UnixPath(link);
+  return !unixLink.empty() &&
+         StartUnix(L"/bin/ln -s \"" + fs::path(target).wstring() + L"\" \"" + fs::path(unixLink).wstring() + L"\"") &&
+         WaitForEntry(link, true);
+}
+
+bool RemoveUnixSymlink(const fs::path& link) {
+  const std::string unixLink = UnixPath(link);
+  return !unixLink.empty() && StartUnix(L"/bin/rm -f \"" + fs::path(unixLink).wstring() + L"\"") &&
+         WaitForEntry(link, false);
+}

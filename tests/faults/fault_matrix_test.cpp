@@ -1,0 +1,314 @@
+// The fault matrix: each fault met in the middle of a queue of three (a good
+// project, the faulty entry, a good project), through the main window's run
+// and through the console converter. For each: the error shown (code and
+// text), the queue and count afterwards, no incomplete file left that the run
+// created, earlier outputs intact, and a second run (in the same window, after
+// the cause is removed) that converts what is left: no handle stayed open.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "tests/faults/cli_child.h"
+#include "tests/faults/fault_files.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/winui/error_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::wstring>;
+
+constexpr long long kCells = 3 * 2;  // the fixture's projects are 3 x 2 maps
+
+enum class Ending {
+  Error,          // the run ends with an error; the entry stays first
+  StoppedOnMode,  // a project of mode 0 or 1 ends the run normally
+  Converted,      // not a fault after all: every project is converted
+};
+
+// What a fault's set-up leaves for the run and for the checks after it.
+struct Arranged {
+  std::wstring entry;                     // the queue's middle entry
+  std::function<void()> checkFiles;       // the files the fault involves, after the run
+  std::function<void()> mend = [] {};     // removes the cause
+  bool entryStaysQueued = true;           // false: the entry must leave the queue to mend
+  std::shared_ptr<void> cleanup{};        // undoes what a failed test left (before the folder goes)
+};
+
+struct FaultCase {
+  const char* name;
+  std::function<Arranged(const ProjectFolder&)> arrange;
+  Ending ending;
+  std::int32_t code;                                      // of an output error; 0 for a project error
+  std::function<std::wstring(const std::wstring&)> text;  // the error's text, for the entry
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
+
+std::wstring Constant(const wchar_t* text, const std::wstring&) { return text; }
+
+std::wstring CannotOpen(const std::wstring& entry) {
+  return L"The core library cannot open the project \"" + entry +
+         L"\" (missing, unreadable or not a project file).";
+}
+
+std::wstring ItIsTheProject(const std::wstring& entry) {
+  return L"The output file of the project \"" + entry + L"\" would be the project itself; it is not converted.";
+}
+
+void ExpectAbsent(const fs::path& path) { EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path; }
+
+void ExpectContent(const fs::path& path, const std::string& bytes) { EXPECT_EQ(ReadBytes(path), bytes) << path; }
+
+// The faulty entry "b.cpr" written as a good project, once the cause is gone.
+void WriteGood(const std::wstring& entry) { WriteBytes(entry, ProjectText(2, 3, 2, "Mended")); }
+
+const FaultCase kFaults[] = {
+    {"OutputFolderMissing",  // the project's folder was removed after it was queued
+     [](const ProjectFolder& folder) {
+       const fs::path gone = folder.Path() / L"gone";
+       const std::wstring entry = (gone / L"b.cpr").wstring();
+       return Arranged{entry, [gone] { ExpectAbsent(gone); },
+                       [gone, entry] { fs::create_directory(gone), WriteGood(entry); }};
+     },
+     Ending::Error, 3, std::bind_front(Constant, L"Chemin d'accès introuvable")},
+
+    {"FolderWhereTheOutputGoes",
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+       fs::create_directory(OutputOf(entry));
+       fs::path output = OutputOf(entry);
+       return Arranged{entry, [output] { EXPECT_TRUE(fs::is_directory(output)); },
+                       [output] { fs::remove(output); }};
+     },
+     Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
+
+    {"OutputOpenForWritingElsewhere",
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+       const fs::path output = OutputOf(entry);
+       WriteBytes(output, "an earlier result");
+       // Another program writes it and lets others only read it.
+       auto handle = std::shared_ptr<void>(
+           CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+           [](void* h) { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); });
+       EXPECT_NE(handle.get(), INVALID_HANDLE_VALUE);
+       auto holder = std::make_shared<std::shared_ptr<void>>(std::move(handle));
+       return Arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
+                       [holder] { holder->reset(); }};
+     },
+     Ending::Error, 32, std::bind_front(Constant, L"Erreur E/S 32")},
+
+    {"DiskFullWhileWriting",  // the output is a link to a device that refuses every write
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+       const fs::path output = OutputOf(entry);
+       EXPECT_TRUE(MakeUnixSymlink(output, "/dev/full"));
+       Arranged arranged{entry, [output] { EXPECT_TRUE(HasEntry(output)) << "the link is left alone"; },
+                         [output] { EXPECT_TRUE(RemoveUnixSymlink(output)); }};
+       arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
+         if (HasEntry(output)) RemoveUnixSymlink(output);
+       });
+       return arranged;
+     },
+     Ending::Error, 112, std::bind_front(Constant, L"Erreur E/S 112")},
+
+    {"ProjectMissing",
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { WriteGood(entry); }};
+     },
+     Ending::Error, 0, CannotOpen},
+
+    {"ProjectInvalid",
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+       WriteBytes(entry, "[Project]\nMode=2\nXCells=three\n");
+       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { WriteGood(entry); }};
+     },
+     Ending::Error, 0, CannotOpen},
+
+    {"ProjectIsAFolder",
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+       fs::create_directory(entry);
+       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); },
+                       [entry] { fs::remove(entry), WriteGood(entry); }};
+     },
+     Ending::Error, 0, CannotOpen},
+
+    {"ProjectOfMode1",
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.cpr", 1, 3, 2);
+       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }};
+     },
+     Ending::StoppedOnMode, 0, nullptr},
+
+    {"OutputWouldBeTheProjectItself",
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.ctf", 2, 3, 2);
+       const std::string before = ReadBytes(entry);
+       Arranged arranged{entry, [entry, before] { ExpectContent(entry, before); }};
+       arranged.entryStaysQueued = false;
+       return arranged;
+     },
+     Ending::Error, 0,
+     ItIsTheProject},
+
+    {"OutputWouldBeTheProjectInOtherCase",  // file names compare without case
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.CTF", 2, 3, 2);
+       const std::string before = ReadBytes(entry);
+       Arranged arranged{entry, [entry, before] { ExpectContent(entry, before); }};
+       arranged.entryStaysQueued = false;
+       return arranged;
+     },
+     Ending::Error, 0,
+     ItIsTheProject},
+
+    {"PathOutsideTheCodePageBesideALookAlike",
+     // "Ｍap.cpr" with a full-width M: its best-fit form in the ANSI code page
+     // is "Map.cpr", a different project beside it that must not be read.
+     [](const ProjectFolder& folder) {
+       const fs::path entry = folder.Path() / L"\xFF2D" L"ap.cpr";
+       const fs::path lookAlike = folder.Path() / L"Map.cpr";
+       WriteBytes(entry, ProjectText(2, 3, 2, "The real project"));
+       WriteBytes(lookAlike, ProjectText(2, 3, 2, "THE LOOK-ALIKE"));
+       return Arranged{entry.wstring(), [entry, lookAlike] {
+                         const std::string output = ReadBytes(OutputOf(entry));
+                         EXPECT_NE(output.find("Author\tThe real project\r\n"), std::string::npos) << output;
+                         EXPECT_EQ(output.find("LOOK-ALIKE"), std::string::npos);
+                         ExpectAbsent(OutputOf(lookAlike));
+                       }};
+     },
+     Ending::Converted, 0, nullptr},
+};
+
+std::string NameOf(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }
+
+// --- Through the window
+
+class WindowFaultTest : public WindowTest, public ::testing::WithParamInterface<FaultCase> {
+ protected:
+  ProjectFolder folder;
+};
+
+TEST_P(WindowFaultTest, ShowsTheErrorKeepsTheQueueAndConvertsTheRestOnceMended) {
+  const FaultCase& fault = GetParam();
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), c = folder.WriteProject(L"c.cpr", 2, 3, 2);
+  Arranged arranged = fault.arrange(folder);
+  const std::wstring& b = arranged.entry;
+  form.AppendToQueue({a, b, c});
+  Click(form.Button2);
+
+  EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells));
+  arranged.checkFiles();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const ShownMessage& shown = dialogs.messages[0];
+  EXPECT_EQ(shown.caption, application.Title());
+  switch (fault.ending) {
+    case Ending::Converted:
+      EXPECT_TRUE(Queue().empty());
+      EXPECT_TRUE(IsCompleteOutput(OutputOf(b), kCells));
+      EXPECT_TRUE(IsCompleteOutput(OutputOf(c), kCells));
+      EXPECT_EQ(shown.text, L"3 file(s) converted");
+      EXPECT_TRUE(application.Terminated());
+      return;
+    case Ending::StoppedOnMode:
+      EXPECT_EQ(Queue(), (Paths{b, c}));
+      ExpectAbsent(OutputOf(c));
+      EXPECT_EQ(shown.text, L"1 file(s) converted");
+      EXPECT_TRUE(application.Terminated());
+      return;
+    case Ending::Error:
+      break;
+  }
+  // The error box: the error's text and ".", the stop icon, one OK button.
+  EXPECT_EQ(shown.text, winui::ErrorDisplayText(fault.text(b)));
+  EXPECT_EQ(shown.style, static_cast<UINT>(MB_ICONSTOP | MB_OK));
+  EXPECT_EQ(Queue(), (Paths{b, c}));
+  ExpectAbsent(OutputOf(c));
+  EXPECT_FALSE(application.Terminated());
+  EXPECT_EQ(form.Label1.Text(), L"Processing " + b);
+  EXPECT_TRUE(form.ProgressBar1.Visible());
+
+  // The window stays usable: files are chosen, entries removed, and a second
+  // run in the same program converts the rest once the cause is gone.
+  const std::wstring d = folder.WriteProject(L"d.cpr", 2, 3, 2);
+  dialogs.choices.push_back(Paths{d});
+  Click(form.Button1);
+  if (!arranged.entryStaysQueued) {
+    Select({0});
+    PressKey(VK_DELETE);
+  }
+  arranged.mend();
+  Paths expectedQueue = arranged.entryStaysQueued ? Paths{b, c, d} : Paths{c, d};
+  EXPECT_EQ(Queue(), expectedQueue);
+  Click(form.Button2);
+
+  EXPECT_TRUE(Queue().empty());
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, std::to_wstring(expectedQueue.size()) + L" file(s) converted");
+  for (const std::wstring& converted : expectedQueue) EXPECT_TRUE(IsCompleteOutput(OutputOf(converted), kCells));
+  EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells)) << "an earlier output is intact";
+  EXPECT_TRUE(application.Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WindowFaultTest, ::testing::ValuesIn(kFaults), NameOf);
+
+// --- Through the console converter
+
+class CliFaultTest : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  ProjectFolder folder;
+  CliChild cli;
+};
+
+TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
+  const FaultCase& fault = GetParam();
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), c = folder.WriteProject(L"c.cpr", 2, 3, 2);
+  Arranged arranged = fault.arrange(folder);
+  const std::wstring& b = arranged.entry;
+  const std::string wroteA = "Wrote " + Utf8(OutputOf(a).wstring()) + "\r\n";
+  const CliResult r = cli.Run({a, b, c});
+
+  EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells));
+  arranged.checkFiles();
+  switch (fault.ending) {
+    case Ending::Converted:
+      EXPECT_EQ(r.exitCode, 0u) << r.err;
+      EXPECT_EQ(r.out, wroteA + "Wrote " + Utf8(OutputOf(b).wstring()) + "\r\nWrote " +
+                           Utf8(OutputOf(c).wstring()) + "\r\n3 file(s) converted\r\n");
+      EXPECT_TRUE(IsCompleteOutput(OutputOf(b), kCells));
+      EXPECT_TRUE(IsCompleteOutput(OutputOf(c), kCells));
+      return;
+    case Ending::StoppedOnMode:
+      EXPECT_EQ(r.exitCode, 3u);
+      EXPECT_EQ(r.out, wroteA + "1 file(s) converted\r\n");
+      EXPECT_EQ(r.err, "vantorel-cli: stopped: the project " + Utf8(b) +
+                           " has mode 1, which ends the conversion; it and the 1 project(s) after it were not "
+                           "converted.\r\n");
+      ExpectAbsent(OutputOf(c));
+      return;
+    case Ending::Error:
+      break;
+  }
+  EXPECT_EQ(r.exitCode, 1u);
+  EXPECT_EQ(r.out, wroteA) << "no count after an error";
+  const std::string code = fault.code != 0 ? " (code " + std::to_string(fault.code) + ")" : "";
+  EXPECT_EQ(r.err, "vantorel-cli: error: " + Utf8(fault.text(b)) + code + "\r\n  project: " + Utf8(b) + "\r\n");
+  ExpectAbsent(OutputOf(c));
+
+  arranged.mend();
+  const Paths rest = arranged.entryStaysQueued ? Paths{b, c} : Paths{c};
+  const CliResult again = cli.Run(rest);
+  EXPECT_EQ(again.exitCode, 0u) << again.err;
+  for (const std::wstring& converted : rest) EXPECT_TRUE(IsCompleteOutput(OutputOf(converted), kCells));
+  EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells)) << "an earlier output is intact";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CliFaultTest, ::testing::ValuesIn(kFaults), NameOf);
+
+}  // namespace

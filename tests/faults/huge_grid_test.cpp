@@ -1,0 +1,109 @@
+// A huge grid with few stored points (100000 x 100000, two points): a run
+// that would take hours. The window stays usable while it works and closing
+// the window stops it; the console converter stops on Ctrl+C. Neither leaves
+// the incomplete output behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/faults/cli_child.h"
+#include "tests/faults/fault_files.h"
+#include "tests/ui/window_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::wstring>;
+
+constexpr long long kHugeSide = 100000;
+
+// Steps the user takes while the run works, one per timer tick once the
+// bar has moved: choose a file, press "Convert to CTF" again, close.
+class HugeGridWindowTest : public WindowTest {
+ protected:
+  ProjectFolder folder;
+  std::wstring chosen;
+  int step = 0;
+  std::vector<int> queueSizes;  // seen after each step, during the run
+
+  static HugeGridWindowTest* current;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { current->Act(); }
+
+  void Act() {
+    if (form.ProgressBar1.Position() == 0) return;  // the run has not got going yet
+    switch (step++) {
+      case 0:
+        dialogs.choices.push_back(Paths{chosen});
+        Click(form.Button1);
+        break;
+      case 1:
+        Click(form.Button2);  // does nothing during a run
+        break;
+      case 2:
+        PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+        break;
+      default:
+        break;
+    }
+    queueSizes.push_back(form.ListBox1.Count());
+  }
+};
+HugeGridWindowTest* HugeGridWindowTest::current = nullptr;
+
+TEST_F(HugeGridWindowTest, StaysUsableAndClosingTheWindowStopsTheRun) {
+  const fs::path huge = folder.Path() / L"huge.cpr";
+  WriteBytes(huge, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
+  chosen = folder.WriteProject(L"chosen.cpr", 2, 3, 2);
+  form.AppendToQueue({huge.wstring()});
+
+  current = this;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, Tick);
+  ASSERT_NE(timer, 0u);
+  Click(form.Button2);
+  KillTimer(nullptr, timer);
+
+  EXPECT_EQ(step, 3) << "the run handled the user's input while it worked";
+  EXPECT_EQ(queueSizes, (std::vector<int>{2, 2, 2})) << "the chosen file joined the queue at once";
+  EXPECT_TRUE(dialogs.messages.empty()) << "closing ends without the count";
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_FALSE(fs::exists(OutputOf(huge.wstring()))) << "the incomplete output is removed";
+  EXPECT_FALSE(fs::exists(OutputOf(chosen)));
+  EXPECT_EQ(Queue(), (Paths{huge.wstring(), chosen}));
+  // 10^10 points do not fit the bar's range: it is scaled, never wrapped.
+  EXPECT_EQ(form.ProgressBar1.Maximum(), 2000000000);
+  EXPECT_GT(form.ProgressBar1.Position(), 0);
+}
+
+// Ctrl+C reaches a console program through the console it runs in: the
+// converter runs in a console of its own, and the test attaches to that
+// console to raise the event there, as a user's keyboard would.
+TEST(HugeGridCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
+  ProjectFolder folder;
+  const fs::path huge = folder.Path() / L"huge.cpr";
+  WriteBytes(huge, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
+  const fs::path output = OutputOf(huge.wstring());
+
+  CliChild cli;
+  cli.Start({huge.wstring()}, true);
+  // Wait (bounded) until the run has written part of the map.
+  for (int i = 0; i < 6000 && cli.Running(); ++i) {
+    std::error_code error;
+    if (fs::file_size(output, error) > 1000000 && !error) break;
+    Sleep(10);
+  }
+  ASSERT_TRUE(cli.Running());
+  FreeConsole();
+  ASSERT_TRUE(AttachConsole(cli.ProcessId())) << GetLastError();
+  SetConsoleCtrlHandler(nullptr, TRUE);  // this process ignores it
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+  const CliResult r = cli.Finish();
+  FreeConsole();
+  SetConsoleCtrlHandler(nullptr, FALSE);
+
+  EXPECT_EQ(r.exitCode, 130u) << r.err;
+  EXPECT_EQ(r.err, "vantorel-cli: interrupted while converting " + Utf8(huge.wstring()) +
+                       "; its incomplete output was removed.\r\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(output));
+}
+
+}  // namespace
