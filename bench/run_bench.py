@@ -41,9 +41,9 @@ class BenchError(Exception):
 
 
 def run_measured(measurer, command, env=None, capture=False):
-    """Runs a command through run-measured; answers (wall seconds, peak RSS in
-    KiB, stdout text). For a program run with wine64 the peak is that of the
-    Windows program's own process."""
+    """Runs a command through run-measured; answers (Run, stdout text). For a
+    program run with wine64 the figures are those of the Windows program's own
+    process."""
     result = os.path.join(os.path.dirname(measurer), ".run-measured.txt")
     try:
         proc = subprocess.run([measurer, result] + command, env=env, timeout=TIMEOUT,
@@ -55,7 +55,15 @@ def run_measured(measurer, command, env=None, capture=False):
                                                       proc.stderr.decode(errors="replace").strip()))
     fields = dict(part.split("=", 1) for part in open(result).read().split())
     out = proc.stdout.decode(errors="replace") if capture else ""
-    return float(fields["wall_seconds"]), int(fields["max_rss_kb"]), out
+    return Run(float(fields["wall_seconds"]), float(fields["cpu_seconds"]), int(fields["max_rss_kb"])), out
+
+
+class Run:
+    """One measured run: wall seconds, processor seconds (None when not
+    known) and peak memory in KiB."""
+
+    def __init__(self, wall, cpu, peak_kb):
+        self.wall, self.cpu, self.peak_kb = wall, cpu, peak_kb
 
 
 def median(values):
@@ -132,43 +140,54 @@ class Suite:
 
     def cli(self, name):
         self.wine_server()
-        wall, rss, _ = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-cli.exe"),
-                                                    windows_path(self.project(name))], env=self.env)
-        return wall, rss
+        run, _ = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-cli.exe"),
+                                              windows_path(self.project(name))], env=self.env)
+        return run
 
     def window(self, name):
         self.wine_server()
-        _, _, out = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-window-driver.exe"),
-                                                 windows_path(os.path.join(self.programs, "Vantorel.exe")),
-                                                 windows_path(self.project(name)), str(TIMEOUT)],
-                                 env=self.env, capture=True)
+        _, out = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-window-driver.exe"),
+                                              windows_path(os.path.join(self.programs, "Vantorel.exe")),
+                                              windows_path(self.project(name)), str(TIMEOUT)],
+                              env=self.env, capture=True)
         fields = dict(part.split("=", 1) for part in out.split() if "=" in part)
-        return float(fields["click_to_message_ms"]) / 1000.0, int(fields["peak_working_set_kb"])
+        # Wine tells no reliable processor time of another process.
+        return Run(float(fields["click_to_message_ms"]) / 1000.0, None, int(fields["peak_working_set_kb"]))
 
     def native_converter(self, name):
-        wall, rss, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "convert-bench")), self.project(name),
-                                     os.path.join(self.data, name + ".native.ctf")])
-        return wall, rss
+        run, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "convert-bench")), self.project(name),
+                                              os.path.join(self.data, name + ".native.ctf")])
+        return run
 
     def floor(self, name):
-        wall, rss, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "formatting-floor")), self.project(name),
-                                     os.path.join(self.data, name + ".floor.ctf")])
-        return wall, rss
+        run, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "formatting-floor")),
+                                              self.project(name), os.path.join(self.data, name + ".floor.ctf")])
+        return run
 
     def numpy(self, name):
-        wall, rss, _ = run_measured(self.measurer, [sys.executable, os.path.join(self.source, "bench", "floor", "numpy_savetxt.py"),
-                                     self.project(name), os.path.join(self.data, name + ".numpy.ctf")])
-        return wall, rss
+        run, _ = run_measured(self.measurer, [sys.executable,
+                                              os.path.join(self.source, "bench", "floor", "numpy_savetxt.py"),
+                                              self.project(name), os.path.join(self.data, name + ".numpy.ctf")])
+        return run
 
-    def repeat(self, label, name, measure, output):
-        walls, peaks = [], []
-        for i in range(self.runs):
-            wall, peak = measure(name)
-            walls.append(wall)
-            peaks.append(peak)
-        size = os.path.getsize(output)
-        self.results[(label, name)] = {"wall": median(walls), "walls": walls, "peak_kb": max(peaks), "bytes": size}
-        print("  %-22s %-4s %s s" % (label, name, " ".join("%.3f" % w for w in walls)), flush=True)
+    def settle(self):
+        """Writes the files of the runs before to the disk, so that no run pays
+        for the one before it."""
+        os.sync()
+
+    def record(self, label, name, run, output):
+        entry = self.results.setdefault((label, name), {"runs": [], "bytes": 0})
+        entry["runs"].append(run)
+        entry["bytes"] = os.path.getsize(output)
+
+    def summarise(self):
+        for (label, name), entry in sorted(self.results.items()):
+            runs = entry["runs"]
+            entry["wall"] = median([r.wall for r in runs])
+            cpus = [r.cpu for r in runs if r.cpu is not None]
+            entry["cpu"] = median(cpus) if cpus else None
+            entry["peak_kb"] = max(r.peak_kb for r in runs)
+            print("  %-20s %-4s wall %s s" % (label, name, " ".join("%.3f" % r.wall for r in runs)), flush=True)
 
     # --- the suite
 
@@ -180,27 +199,39 @@ class Suite:
                 while f.read(1 << 20):
                     pass
 
-        print("measuring, %d runs each (seconds per run):" % self.runs, flush=True)
+        # In rounds, each round every program once: a machine whose load
+        # changes meanwhile weighs on all of them alike.
+        print("measuring, %d rounds" % self.runs, flush=True)
         tiny = TINY[0]
-        self.repeat("converter", tiny, self.cli, self.output_of(tiny))
-        self.repeat("window", tiny, self.window, self.output_of(tiny))
-        for name, _, _, _ in SIZES:
-            self.repeat("converter", name, self.cli, self.output_of(name))
-            kept = os.path.join(self.data, name + ".converter.ctf")
-            os.replace(self.output_of(name), kept)
-            self.repeat("window", name, self.window, self.output_of(name))
-            if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
-                raise BenchError("the window's file %s differs from the converter's %s" % (self.output_of(name), kept))
-            os.replace(kept, self.output_of(name))
-            self.repeat("converter natively", name, self.native_converter,
-                        os.path.join(self.data, name + ".native.ctf"))
-            self.repeat("formatting floor", name, self.floor, os.path.join(self.data, name + ".floor.ctf"))
-        self.repeat("numpy savetxt", SIZES[0][0], self.numpy, os.path.join(self.data, SIZES[0][0] + ".numpy.ctf"))
-        for name, _, _, _ in SIZES:  # only the converter's own files are kept
-            for suffix in (".native.ctf", ".floor.ctf", ".numpy.ctf"):
-                path = os.path.join(self.data, name + suffix)
-                if os.path.exists(path):
-                    os.remove(path)
+        for round_number in range(self.runs):
+            print("  round %d of %d" % (round_number + 1, self.runs), flush=True)
+            self.record("converter", tiny, self.cli(tiny), self.output_of(tiny))
+            self.record("window", tiny, self.window(tiny), self.output_of(tiny))
+            for name, _, _, _ in SIZES:
+                self.settle()
+                self.record("converter", name, self.cli(name), self.output_of(name))
+                kept = os.path.join(self.data, name + ".converter.ctf")
+                os.replace(self.output_of(name), kept)
+                self.settle()
+                self.record("window", name, self.window(name), self.output_of(name))
+                if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
+                    raise BenchError("the window's file %s differs from the converter's %s" %
+                                     (self.output_of(name), kept))
+                os.replace(kept, self.output_of(name))
+                native = os.path.join(self.data, name + ".native.ctf")
+                self.settle()
+                self.record("converter natively", name, self.native_converter(name), native)
+                floor = os.path.join(self.data, name + ".floor.ctf")
+                self.settle()
+                self.record("formatting floor", name, self.floor(name), floor)
+                if name == SIZES[0][0]:
+                    numpy = os.path.join(self.data, name + ".numpy.ctf")
+                    self.settle()
+                    self.record("numpy savetxt", name, self.numpy(name), numpy)
+                for path in (native, floor, os.path.join(self.data, name + ".numpy.ctf")):
+                    if os.path.exists(path):  # only the converter's own files are kept
+                        os.remove(path)
+        self.summarise()
 
     def forms(self):
         program = os.path.join(self.native, "forms-bench")
@@ -227,8 +258,8 @@ def points_of(name):
 def report(suite, forms):
     r = suite.results
     lines = []
-    lines.append("| program | map | wall s | points/s | output MB/s | peak memory MB |")
-    lines.append("|---|---|---|---|---|---|")
+    lines.append("| program | map | wall s | CPU s | points/s | output MB/s | peak memory MB |")
+    lines.append("|---|---|---|---|---|---|---|")
     rows = [("converter", "console converter (Wine)"), ("window", "window's run (Wine)"),
             ("converter natively", "converter code natively"), ("formatting floor", "formatting floor"),
             ("numpy savetxt", "numpy savetxt")]
@@ -238,12 +269,15 @@ def report(suite, forms):
                 continue
             f = r[(key, name)]
             points = points_of(name)
-            lines.append("| %s | %s | %.3f | %s | %.1f | %.1f |" % (
+            lines.append("| %s | %s | %.3f | %s | %s | %.1f | %.1f |" % (
                 title, name if name != "tiny" else "100 points", f["wall"],
+                "%.3f" % f["cpu"] if f["cpu"] is not None else "-",
                 "%.2f M" % (points / f["wall"] / 1e6), f["bytes"] / f["wall"] / 1e6, f["peak_kb"] / 1024))
     lines.append("")
-    lines.append("Times: the converter's wall time includes starting the program under Wine (see the 100-point")
-    lines.append("row); the window's time runs from the click to the count message. Memory: peak resident set of")
+    lines.append("Medians of %d rounds. Wall time: the console converter's includes starting the program under" %
+                 suite.runs)
+    lines.append("Wine (see the 100-point row); the window's runs from the click to the count message. CPU: user")
+    lines.append("and system time of the process (Wine tells none for the window). Memory: peak resident set of")
     lines.append("the process (for the window, its peak working set), Wine's own share included.")
 
     if forms:
@@ -264,11 +298,15 @@ def report(suite, forms):
         conv = r[("converter", name)]["wall"]
         v = conv / r[("formatting floor", name)]["wall"]
         ratio("console converter / formatting floor", name, "%.2f" % v, "<= 1.5", v <= 1.5)
+        v = r[("converter", name)]["cpu"] / r[("formatting floor", name)]["cpu"]
+        ratio("the same on CPU time", name, "%.2f" % v, "<= 1.5", v <= 1.5)
         v = r[("window", name)]["wall"] / conv
         ratio("window's run / console converter", name, "%.2f" % v, "<= 1.1", v <= 1.1)
     first = SIZES[0][0]
     v = r[("numpy savetxt", first)]["wall"] / r[("converter", first)]["wall"]
     ratio("numpy savetxt / console converter", first, "%.1f" % v, ">= 10", v >= 10)
+    v = r[("numpy savetxt", first)]["cpu"] / r[("converter", first)]["cpu"]
+    ratio("the same on CPU time", first, "%.1f" % v, ">= 10", v >= 10)
     peaks = {name: r[("converter", name)]["peak_kb"] / 1024 for name in [TINY[0]] + [s[0] for s in SIZES]}
     largest = SIZES[-1][0]
     growth = peaks[largest] - peaks[TINY[0]]
@@ -301,7 +339,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("root")
     parser.add_argument("source")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     suite = Suite(os.path.abspath(args.root), os.path.abspath(args.source), max(1, args.runs))
     started = time.time()

@@ -11,4 +11,4 @@ root=$(cd "${1:-build}" && pwd)
 # PATH may not.
 python=python3
 if /usr/bin/python3 -c 'import numpy' 2>/dev/null; then python=/usr/bin/python3; fi
-exec "$python" "$source_dir/bench/run_bench.py" "$root" "$source_dir" --runs "${2:-3}"
+exec "$python" "$source_dir/bench/run_bench.py" "$root" "$source_dir" --runs "${2:-5}"

@@ -1,7 +1,7 @@
 /* Runs a command and reports its wall time and peak resident memory.
  *
  * Usage: run-measured RESULT_FILE COMMAND [ARG...]
- * Writes "wall_seconds=... max_rss_kb=..." to RESULT_FILE and exits with the
+ * Writes "wall_seconds=... cpu_seconds=... max_rss_kb=..." to RESULT_FILE and exits with the
  * command's exit code. The command is forked from this small program rather
  * than from the benchmark script: a child's peak memory counts the pages of
  * the process it was forked from, and a script's interpreter is large. */
@@ -45,8 +45,11 @@ int main(int argc, char **argv) {
     perror(argv[1]);
     return 125;
   }
-  fprintf(result, "wall_seconds=%.6f max_rss_kb=%ld\n",
-          (double)(end.tv_sec - start.tv_sec) + (double)(end.tv_nsec - start.tv_nsec) / 1e9, usage.ru_maxrss);
+  fprintf(result, "wall_seconds=%.6f cpu_seconds=%.6f max_rss_kb=%ld\n",
+          (double)(end.tv_sec - start.tv_sec) + (double)(end.tv_nsec - start.tv_nsec) / 1e9,
+          (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+          usage.ru_maxrss);
   fclose(result);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
