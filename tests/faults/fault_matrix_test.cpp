@@ -35,6 +35,7 @@ struct Arranged {
   std::function<void()> mend = [] {};     // removes the cause
   bool entryStaysQueued = true;           // false: the entry must leave the queue to mend
   std::shared_ptr<void> cleanup{};        // undoes what a failed test left (before the folder goes)
+  std::string skip{};                     // why this fault cannot be made here
 };
 
 struct FaultCase {
@@ -100,6 +101,30 @@ const FaultCase kFaults[] = {
                        [holder] { holder->reset(); }};
      },
      Ending::Error, 32, std::bind_front(Constant, L"Erreur E/S 32")},
+
+    {"ReadOnlyOutput",
+     // Only a user without the right to ignore it meets it: a read-only file
+     // opens for writing as root. read_only_output.sh runs this case as
+     // another user when the tests run as root.
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+       const fs::path output = OutputOf(entry);
+       WriteBytes(output, "an earlier result");
+       SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY);
+       Arranged arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
+                         [output] { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); }};
+       const HANDLE probe = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+       if (probe != INVALID_HANDLE_VALUE) {
+         CloseHandle(probe);
+         arranged.skip = "this user may write a read-only file (root): see fault_test.read_only_output";
+       }
+       arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
+         SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+       });
+       return arranged;
+     },
+     Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
 
     {"DiskFullWhileWriting",  // the output is a link to a device that refuses every write
      [](const ProjectFolder& folder) {
@@ -199,6 +224,7 @@ TEST_P(WindowFaultTest, ShowsTheErrorKeepsTheQueueAndConvertsTheRestOnceMended) 
   const FaultCase& fault = GetParam();
   const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), c = folder.WriteProject(L"c.cpr", 2, 3, 2);
   Arranged arranged = fault.arrange(folder);
+  if (!arranged.skip.empty()) GTEST_SKIP() << arranged.skip;
   const std::wstring& b = arranged.entry;
   form.AppendToQueue({a, b, c});
   Click(form.Button2);
@@ -270,6 +296,7 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   const FaultCase& fault = GetParam();
   const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), c = folder.WriteProject(L"c.cpr", 2, 3, 2);
   Arranged arranged = fault.arrange(folder);
+  if (!arranged.skip.empty()) GTEST_SKIP() << arranged.skip;
   const std::wstring& b = arranged.entry;
   const std::string wroteA = "Wrote " + Utf8(OutputOf(a).wstring()) + "\r\n";
   const CliResult r = cli.Run({a, b, c});
