@@ -28,6 +28,55 @@ inline void WriteEighteenDigits(std::uint64_t value, char* out) noexcept {
   WriteNineDigits(static_cast<std::uint32_t>(value % 1000000000u), out + 9);
 }
 
+// 10^0 ... 10^18.
+inline constexpr std::uint64_t kPowersOfTen[] = {
+    1u,
+    10u,
+    100u,
+    1000u,
+    10000u,
+    100000u,
+    1000000u,
+    10000000u,
+    100000000u,
+    1000000000u,
+    10000000000u,
+    100000000000u,
+    1000000000000u,
+    10000000000000u,
+    100000000000000u,
+    1000000000000000u,
+    10000000000000000u,
+    100000000000000000u,
+    1000000000000000000u,
+};
+
+// value / 10^power (power 0 to 18) with a constant divisor in each case: a
+// multiplication, not a division instruction.
+inline std::uint64_t DivideByPowerOfTen(std::uint64_t value, int power) noexcept {
+  switch (power) {
+    case 0: return value;
+    case 1: return value / 10u;
+    case 2: return value / 100u;
+    case 3: return value / 1000u;
+    case 4: return value / 10000u;
+    case 5: return value / 100000u;
+    case 6: return value / 1000000u;
+    case 7: return value / 10000000u;
+    case 8: return value / 100000000u;
+    case 9: return value / 1000000000u;
+    case 10: return value / 10000000000u;
+    case 11: return value / 100000000000u;
+    case 12: return value / 1000000000000u;
+    case 13: return value / 10000000000000u;
+    case 14: return value / 100000000000000u;
+    case 15: return value / 1000000000000000u;
+    case 16: return value / 10000000000000000u;
+    case 17: return value / 100000000000000000u;
+    default: return value / 1000000000000000000u;
+  }
+}
+
 // The number of decimal digits of value (1 for zero).
 inline int DigitCount(std::uint64_t value) noexcept {
   int count = 1;

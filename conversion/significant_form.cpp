@@ -7,57 +7,12 @@
 #include "conversion/digit_layout.h"
 #include "conversion/fpu_control.h"
 #include "conversion/number_forms.h"
-#include "conversion/significant_form_paths.h"
+#include "conversion/number_form_paths.h"
 
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[] = {
-    1,
-    10,
-    100,
-    1000,
-    10000,
-    100000,
-    1000000,
-    10000000,
-    100000000,
-    1000000000,
-    10000000000,
-    100000000000,
-    1000000000000,
-    10000000000000,
-    100000000000000,
-    1000000000000000,
-    10000000000000000,
-    100000000000000000,
-    1000000000000000000,
-};
-
-// x / 10^power with a constant divisor in each case (a multiplication, not a
-// division instruction).
-std::uint64_t DivideByPowerOfTen(std::uint64_t x, int power) noexcept {
-  switch (power) {
-    case 0: return x;
-    case 1: return x / 10u;
-    case 2: return x / 100u;
-    case 3: return x / 1000u;
-    case 4: return x / 10000u;
-    case 5: return x / 100000u;
-    case 6: return x / 1000000u;
-    case 7: return x / 10000000u;
-    case 8: return x / 100000000u;
-    case 9: return x / 1000000000u;
-    case 10: return x / 10000000000u;
-    case 11: return x / 100000000000u;
-    case 12: return x / 1000000000000u;
-    case 13: return x / 10000000000000u;
-    case 14: return x / 100000000000000u;
-    case 15: return x / 1000000000000000u;
-    case 16: return x / 10000000000000000u;
-    case 17: return x / 100000000000000000u;
-    default: return x / kPowersOfTen[power];
-  }
-}
+using decimal_text::DivideByPowerOfTen;
+using decimal_text::kPowersOfTen;
 
 // "0", the separator and `decimals` zeros: zeros and denormals.
 std::size_t ZeroLayout(int decimals, char separator, char* out) noexcept {

@@ -6,6 +6,7 @@
 #include "conversion/decimal_text.h"
 #include "conversion/extended_bits.h"
 #include "conversion/fpu_control.h"
+#include "conversion/number_form_paths.h"
 #include "conversion/number_forms.h"
 #include "conversion/powers_of_ten.h"
 
@@ -73,9 +74,39 @@ std::size_t WriteScientific(Extended s, int k, bool negative, int width, char* o
   return length + decimal_text::WriteUnsigned(static_cast<unsigned>(k < 0 ? -k : k), out + length, 4);
 }
 
-}  // namespace
+using decimal_text::DivideByPowerOfTen;
+using decimal_text::kPowersOfTen;
 
-std::size_t FormatWidth(Extended x, std::int32_t width, std::int32_t decimals, char* out) {
+// The plain layout when the digits are cut before g18 (n < 18): g0 ... gn,
+// rounded at g(n+1) like GenerateWidthDigits does, form one integer whose
+// last `decimals` digits are the decimals and whose leading ones are the
+// integer digits. Written straight into `out` with the padding.
+std::size_t PlainLayoutFast(Extended s, int k, int n, bool negative, int width, int decimals, char* out) {
+  const std::uint64_t t = static_cast<std::uint64_t>(RoundToInteger(s * kPowersOfTenT1[17]));
+  const std::uint64_t head = DivideByPowerOfTen(t, 17 - n);  // g0 ... g(n+1)
+  std::uint64_t kept = head / 10;                            // g0 ... gn
+  if (head % 10 >= 5) ++kept;
+  const std::uint64_t integerValue = DivideByPowerOfTen(kept, decimals);
+  const std::uint64_t fraction = kept - integerValue * kPowersOfTen[decimals];
+  // k + 1 integer digits at least (g1 ... g(k+1)); one more when g0 is not 0.
+  int integerDigits = decimal_text::DigitCount(integerValue);
+  if (integerDigits < k + 1) integerDigits = k + 1;
+  const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
+  const int padding = width > length ? width - length : 0;
+  char* position = out;
+  std::memset(position, ' ', static_cast<std::size_t>(padding));
+  position += padding;
+  if (negative) *position++ = '-';
+  decimal_text::WriteDigitsRightToLeft(integerValue, position, integerDigits);
+  position += integerDigits;
+  if (decimals > 0) {
+    *position++ = '.';
+    decimal_text::WriteDigitsRightToLeft(fraction, position, decimals);
+  }
+  return static_cast<std::size_t>(padding + length);
+}
+
+std::size_t Format(Extended x, std::int32_t width, std::int32_t decimals, char* out, bool allowFast) {
   if (width > kMaxWidth) width = kMaxWidth;
   // A negative width pads nothing, as 0 does; counting it as 0 keeps the
   // scientific layout's width arithmetic from overflowing.
@@ -102,6 +133,8 @@ std::size_t FormatWidth(Extended x, std::int32_t width, std::int32_t decimals, c
   if (k > kMaxPlainExponent || decimals < 0) return WriteScientific(s, k, negative, width, out);
 
   const int n = k + 1 + decimals;
+  // Every realistic lattice value and MAD is cut before g18.
+  if (allowFast && n < 18) return PlainLayoutFast(s, k, n, negative, width, decimals, out);
   WidthDigits digits;
   GenerateWidthDigits(s, n, digits);
   char text[kWidthFormMax];
@@ -117,4 +150,14 @@ std::size_t FormatWidth(Extended x, std::int32_t width, std::int32_t decimals, c
     length += static_cast<std::size_t>(decimals);
   }
   return PadLeft(text, length, width, out);
+}
+
+}  // namespace
+
+std::size_t FormatWidth(Extended x, std::int32_t width, std::int32_t decimals, char* out) {
+  return Format(x, width, decimals, out, true);
+}
+
+std::size_t FormatWidthByDigitString(Extended x, std::int32_t width, std::int32_t decimals, char* out) {
+  return Format(x, width, decimals, out, false);
 }

@@ -1,16 +1,19 @@
-// The fixed-significant form has a fast integer layout for the usual values
-// beside the digit-string layout that serves every value. Both must give the
-// same text: here for the values of a map (angles, coordinates), for values
-// at the class limits, at halves and at carries, and for N from 1 to 20.
+// The fixed-significant form and the width form have a fast integer layout
+// for the usual values beside the layout from the string of digits that
+// serves every value. Both must give the same text: here for the values of a
+// map (angles, coordinates, MAD values, lattice parameters), for values at
+// the class limits, at halves and at carries, for N from 1 to 20 and for
+// widths and decimal counts around the ones the file uses.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "conversion/number_forms.h"
-#include "conversion/significant_form_paths.h"
+#include "conversion/number_form_paths.h"
 
 namespace {
 
@@ -22,6 +25,23 @@ std::string Fast(std::int32_t n, Extended x) {
 std::string ByDigitString(std::int32_t n, Extended x) {
   char text[kSignificantFormMax];
   return std::string(text, FormatSignificantByDigitString(n, x, ',', text));
+}
+
+std::string FastWidth(Extended x, std::int32_t width, std::int32_t decimals) {
+  char text[kWidthFormMax];
+  return std::string(text, FormatWidth(x, width, decimals, text));
+}
+
+std::string WidthByDigitString(Extended x, std::int32_t width, std::int32_t decimals) {
+  char text[kWidthFormMax];
+  return std::string(text, FormatWidthByDigitString(x, width, decimals, text));
+}
+
+void ExpectSameWidthPaths(const std::vector<Extended>& values, std::int32_t width, std::int32_t decimals) {
+  for (const Extended x : values) {
+    ASSERT_EQ(FastWidth(x, width, decimals), WidthByDigitString(x, width, decimals))
+        << width << ":" << decimals << " x=" << static_cast<double>(x);
+  }
 }
 
 void ExpectSamePaths(const std::vector<Extended>& values, std::int32_t n) {
@@ -72,11 +92,29 @@ TEST(SignificantFormPaths, AgreeAtEdgesForEveryDigitCount) {
   for (std::int32_t n = kSignificantFormMinDigits; n <= kSignificantFormMaxDigits; ++n) ExpectSamePaths(values, n);
 }
 
+TEST(WidthFormPaths, AgreeOnMapValuesInTheFilesWidths) {
+  std::vector<Extended> values = MapValues();
+  for (const Extended x : MapValues()) values.push_back(static_cast<float>(x));  // lattice values are floats
+  ExpectSameWidthPaths(values, 6, 4);
+  ExpectSameWidthPaths(values, 4, 2);
+  ExpectSameWidthPaths(values, 2, 0);
+}
+
+TEST(WidthFormPaths, AgreeAtEdgesForManyWidthsAndDecimalCounts) {
+  const std::vector<Extended> values = EdgeValues();
+  for (const std::int32_t width : {-1, 0, 2, 6, 30, 300}) {
+    for (std::int32_t decimals = 0; decimals <= 20; ++decimals) ExpectSameWidthPaths(values, width, decimals);
+  }
+}
+
 TEST(SignificantFormPaths, AgreeOnSpecialValues) {
   const Extended infinity = std::numeric_limits<Extended>::infinity();
   ExpectSamePaths({infinity, -infinity, std::numeric_limits<Extended>::denorm_min(),
                    std::numeric_limits<Extended>::max(), -std::numeric_limits<Extended>::max()},
                   6);
+  ExpectSameWidthPaths({infinity, -infinity, std::numeric_limits<Extended>::quiet_NaN(),
+                        std::numeric_limits<Extended>::denorm_min(), 1e36L, -1e37L},
+                       6, 4);
 }
 
 }  // namespace
