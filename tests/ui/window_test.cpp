@@ -54,6 +54,37 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
   EXPECT_EQ(font.lfHeight, -s(11));
 }
 
+// Moved to a monitor of another DPI: the client area, the controls and the
+// font follow the new DPI exactly, whatever size the system suggests.
+TEST_F(WindowTest, FollowsAMoveToAMonitorOfAnotherDpi) {
+  constexpr UINT kDpi = 120;  // 125 %: the window still fits the test screen
+  RECT suggested{10, 20, 10 + 500, 20 + 600};  // not the exact outer size
+  SendMessageW(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(form.Dpi(), kDpi);
+  const auto s = [](int pixels) { return winui::Scale(pixels, kDpi); };
+
+  RECT window, client;
+  GetWindowRect(form.Handle(), &window);
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(window.left, 10);
+  EXPECT_EQ(window.top, 20);
+  EXPECT_EQ(client.right, s(419));
+  EXPECT_EQ(client.bottom, s(534));
+  const RECT list = ClientBounds(form.ListBox1.Handle());
+  EXPECT_EQ(list.left, s(8));
+  EXPECT_EQ(list.top, s(184));
+  EXPECT_EQ(list.right - list.left, s(401));
+  const RECT button = ClientBounds(form.Button2.Handle());
+  EXPECT_EQ(button.left, s(287));
+  EXPECT_EQ(button.bottom - button.top, s(25));
+  EXPECT_EQ(SendMessageW(form.ListBox1.Handle(), LB_GETITEMHEIGHT, 0, 0), s(13));
+
+  LOGFONTW font{};
+  GetObjectW(form.Font(), sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -s(11));
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Button1.Handle(), WM_GETFONT, 0, 0)), form.Font());
+}
+
 // The notice wraps inside Label2's two lines; a third line would be cut off.
 // Measured in the window's own font, so only where Tahoma is installed.
 TEST_F(WindowTest, NoticeFitsItsLabel) {

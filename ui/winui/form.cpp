@@ -116,8 +116,16 @@ void Form::ChangeDpi(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
   MakeFont();
   for (Control* control : controls_) control->ApplyDpi(dpi_, font_);
-  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The suggested rectangle scales the whole window, frame included; the
+  // client area must be the layout's exactly, so only its corner is taken and
+  // the size comes from the frame as it is now drawn.
+  RECT window, client;
+  GetWindowRect(handle_, &window);
+  GetClientRect(handle_, &client);
+  const int frameWidth = (window.right - window.left) - client.right;
+  const int frameHeight = (window.bottom - window.top) - client.bottom;
+  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, Scale(layout_.clientWidth, dpi_) + frameWidth,
+               Scale(layout_.clientHeight, dpi_) + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(handle_, nullptr, TRUE);
 }
 
