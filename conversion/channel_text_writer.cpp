@@ -26,13 +26,13 @@ Extended DegreeFactor() {
 
 // a × b rounded to 64 significant bits. The core library may change the x87
 // control word when it is called, so the product sets the word it relies on.
-// The volatile operands and result keep the multiplication between the loads
-// of the control word.
+// The multiplication is one x87 instruction in a volatile asm statement: the
+// compiler keeps it between the scope's loads of the control word (also
+// volatile asm), and the operands stay in registers.
 Extended ExtendedProduct(Extended a, Extended b) {
   const ExtendedPrecisionScope precision;
-  const volatile Extended left = a;
-  const volatile Extended right = b;
-  const volatile Extended product = left * right;
+  Extended product;
+  asm volatile("fmulp" : "=t"(product) : "0"(a), "u"(b) : "st(1)");
   return product;
 }
 
