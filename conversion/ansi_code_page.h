@@ -17,7 +17,8 @@ class AnsiCodePage {
   virtual std::u16string ToUtf16(std::string_view bytes) const = 0;
   // A path to hand to the core library, naming exactly the same file: the
   // path itself when it has an exact form in the code page (no best fit, no
-  // default character), otherwise its short (8.3) form when that has one;
-  // nothing when neither exists.
+  // default character) and fits the 8-bit file calls (below MAX_PATH),
+  // otherwise its short (8.3) form when that has one; nothing when neither
+  // exists.
   virtual std::optional<std::string> PathForOpening(std::u16string_view path) const = 0;
 };

@@ -30,14 +30,31 @@ std::string Convert(unsigned code_page, DWORD flags, std::u16string_view text, B
   return bytes;
 }
 
+// A full path beyond MAX_PATH reaches the file system only with the \\?\ prefix.
+std::wstring WithLongPathPrefix(std::wstring path) {
+  if (path.size() < MAX_PATH || path.starts_with(L"\\\\?\\")) return path;
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+  if (path.starts_with(L"\\\\") && !path.starts_with(L"\\\\.\\")) return L"\\\\?\\UNC\\" + path.substr(2);
+  return path;
+}
+
+std::wstring WithoutLongPathPrefix(std::wstring path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+  return path;
+}
+
 std::u16string ShortPathName(std::u16string_view path) {
-  const std::wstring long_path(Wide(path), path.size());
+  const std::wstring long_path = WithLongPathPrefix(std::wstring(Wide(path), path.size()));
   DWORD size = GetShortPathNameW(long_path.c_str(), nullptr, 0);
   while (size != 0) {
     std::vector<wchar_t> buffer(size);
     const DWORD length = GetShortPathNameW(long_path.c_str(), buffer.data(), size);
     if (length == 0) break;
-    if (length < size) return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), length);
+    if (length < size) {
+      const std::wstring short_path = WithoutLongPathPrefix(std::wstring(buffer.data(), length));
+      return std::u16string(reinterpret_cast<const char16_t*>(short_path.data()), short_path.size());
+    }
     size = length;
   }
   return {};
@@ -74,9 +91,17 @@ std::optional<std::string> Win32AnsiCodePage::ExactForm(std::u16string_view text
   return bytes;
 }
 
+// The core library opens the 8-bit path with the system's 8-bit file calls,
+// which take at most MAX_PATH - 1 characters: a longer path is handed over in
+// its short form when that is short enough, else as it is (and the library
+// reports whether it could open it).
 std::optional<std::string> Win32AnsiCodePage::PathForOpening(std::u16string_view path) const {
-  if (std::optional<std::string> exact = ExactForm(path)) return exact;
+  std::optional<std::string> exact = ExactForm(path);
+  if (exact && exact->size() < MAX_PATH) return exact;
   const std::u16string short_path = ShortPathName(path);
-  if (short_path.empty()) return std::nullopt;
-  return ExactForm(short_path);
+  if (!short_path.empty()) {
+    std::optional<std::string> exact_short = ExactForm(short_path);
+    if (exact_short && (!exact || exact_short->size() < MAX_PATH)) return exact_short;
+  }
+  return exact;
 }

@@ -47,8 +47,13 @@ CliChild::~CliChild() {
     TerminateProcess(process_.hProcess, 99);
     Finish();
   }
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+  // Wine may hold the program file for a moment after the process ended.
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    std::error_code error;
+    fs::remove_all(dir_, error);
+    if (!error) break;
+    Sleep(10);
+  }
 }
 
 CliResult CliChild::Run(const std::vector<std::wstring>& projects) {
