@@ -28,11 +28,12 @@ std::size_t ZeroLayout(int decimals, char separator, char* out) noexcept {
 // Answers 0 for what it leaves to the digit-string path: infinities, NaNs,
 // values that cut to nothing, and the scientific layout. Needs decimals >= 1
 // and precision <= 17. Must run inside an ExtendedPrecisionScope.
-std::size_t FixedLayoutFast(Extended x, int precision, int decimals, char separator, char* out) noexcept {
-  const ExtendedFields fields = SplitExtended(x);
+std::size_t FixedLayoutFast(Extended x, const ExtendedFields& fields, int precision, int decimals, char separator,
+                            char* out) noexcept {
   if (fields.exponent_field == 0) return ZeroLayout(decimals, separator, out);
   if (fields.exponent_field == kExtendedExponentAllOnes) return 0;
   const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponent_field);
+  if (rounded.digits >= kPowersOfTen[18]) return 0;  // an encoding the x87 does not compute with
   const int exponent = rounded.exponent;
   int cut = exponent + decimals;
   if (cut < 0) return 0;
@@ -71,6 +72,28 @@ int DecimalCount(std::int32_t n, Extended x) {
   return n - 2;
 }
 
+// The same classes decided on the fields of x, without x87 comparisons: the
+// fields of a normal positive value order like the values. Answers
+// kUndecided for the encodings the x87 compares as unordered (NaNs,
+// unnormals), which DecimalCount then decides.
+constexpr int kUndecided = -1000;
+
+int DecimalCountFromFields(std::int32_t n, const ExtendedFields& fields) noexcept {
+  if (fields.negative || fields.exponent_field == 0) return n - 2;  // negatives, zeros, denormals
+  if ((fields.significand >> 63) == 0) return kUndecided;          // no integer bit: unnormal
+  if (fields.exponent_field == kExtendedExponentAllOnes) {
+    return (fields.significand << 1) == 0 ? n - 5 : kUndecided;     // +infinity, or a NaN
+  }
+  const auto atLeast = [&fields](std::uint16_t exponentField, std::uint64_t significand) {
+    return fields.exponent_field > exponentField ||
+           (fields.exponent_field == exponentField && fields.significand >= significand);
+  };
+  if (atLeast(0x4008, 0xFA00000000000000u)) return n - 5;  // 1000 = 1.953125 × 2^9
+  if (atLeast(0x4005, 0xC800000000000000u)) return n - 4;  // 100 = 1.5625 × 2^6
+  if (atLeast(0x4002, 0xA000000000000000u)) return n - 3;  // 10 = 1.25 × 2^3
+  return n - 2;
+}
+
 int PrecisionFor(std::int32_t n) {
   const std::int64_t precision = static_cast<std::int64_t>(n) - 1;
   return precision < 2 ? 2 : precision > 18 ? 18 : static_cast<int>(precision);
@@ -86,11 +109,14 @@ std::size_t Format(std::int32_t n, Extended x, char separator, char* out, bool a
   }
   const int precision = PrecisionFor(n);
   ExtendedPrecisionScope extended;
-  const int decimals = DecimalCount(n, x);
+  if (!allowFast) return FromDigitString(precision, DecimalCount(n, x), x, separator, out);
+  const ExtendedFields fields = SplitExtended(x);
+  int decimals = DecimalCountFromFields(n, fields);
+  if (decimals == kUndecided) decimals = DecimalCount(n, x);
   // Every realistic coordinate and angle takes the fast way: at least one
   // decimal and fewer than 18 digits kept.
-  if (allowFast && decimals >= 1 && precision <= 17) {
-    if (const std::size_t length = FixedLayoutFast(x, precision, decimals, separator, out)) return length;
+  if (decimals >= 1 && precision <= 17) {
+    if (const std::size_t length = FixedLayoutFast(x, fields, precision, decimals, separator, out)) return length;
   }
   return FromDigitString(precision, decimals, x, separator, out);
 }

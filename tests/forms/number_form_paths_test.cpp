@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -107,10 +108,23 @@ TEST(WidthFormPaths, AgreeAtEdgesForManyWidthsAndDecimalCounts) {
   }
 }
 
+// An 80-bit pattern: sign and exponent field, then the significand.
+Extended FromFields(std::uint16_t signExponent, std::uint64_t significand) {
+  unsigned char bytes[sizeof(Extended)] = {};
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &signExponent, 2);
+  Extended x;
+  std::memcpy(&x, bytes, sizeof x);
+  return x;
+}
+
 TEST(SignificantFormPaths, AgreeOnSpecialValues) {
   const Extended infinity = std::numeric_limits<Extended>::infinity();
   ExpectSamePaths({infinity, -infinity, std::numeric_limits<Extended>::denorm_min(),
-                   std::numeric_limits<Extended>::max(), -std::numeric_limits<Extended>::max()},
+                   std::numeric_limits<Extended>::max(), -std::numeric_limits<Extended>::max(),
+                   // Encodings without the integer bit, which the x87 refuses to compute with.
+                   FromFields(0x4008, 0x7A00000000000000u), FromFields(0x7FFF, 0x4000000000000000u),
+                   FromFields(0x7FFF, 0)},
                   6);
   ExpectSameWidthPaths({infinity, -infinity, std::numeric_limits<Extended>::quiet_NaN(),
                         std::numeric_limits<Extended>::denorm_min(), 1e36L, -1e37L},
