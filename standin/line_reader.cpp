@@ -16,6 +16,7 @@ bool LineReader::Next(Line& line) {
   line.kept.clear();
   line.truncated = false;
   line.hasNul = false;
+  line.offset = consumed_;
   bool any = false;
   bool endsWithCr = false;  // the last byte of the line seen so far is CR
   std::size_t total = 0;    // bytes of the line before its LF
@@ -34,8 +35,10 @@ bool LineReader::Next(Line& line) {
       total += length;
     }
     begin_ += length;
+    consumed_ += static_cast<std::int64_t>(length);
     if (lf) {
       ++begin_;
+      ++consumed_;
       break;
     }
   }

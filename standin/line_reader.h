@@ -14,6 +14,7 @@ struct Line {
   bool truncated = false;   // the line was longer than what was kept
   bool hasNul = false;      // a NUL byte anywhere in the line
   std::int64_t number = 0;  // from 1
+  std::int64_t offset = 0;  // of its first byte, from where the reader started
 };
 
 class LineReader {
@@ -33,6 +34,7 @@ class LineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::int64_t lineNumber_ = 0;
+  std::int64_t consumed_ = 0;  // bytes of the lines handed out so far
   bool readError_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "standin/value_parsing.h"
+
 namespace standin {
 namespace {
 
@@ -43,10 +45,89 @@ StoredPoint DecodePoint(const unsigned char* record) {
 
 }  // namespace
 
-bool MemoryPointStore::Read(std::int64_t index, StoredPoint& point) {
-  if (index < 0 || index >= Count()) return false;
-  point = points_[static_cast<std::size_t>(index)];
+bool ParsePointLine(std::string_view text, StoredPoint& point, std::string& cause) {
+  const auto isSeparator = [](char c) { return c == ' ' || c == '\t'; };
+  std::string_view fields[9];
+  std::size_t count = 0;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::size_t start = 0;
+    while (start < rest.size() && isSeparator(rest[start])) ++start;
+    rest.remove_prefix(start);
+    if (rest.empty()) break;
+    std::size_t length = 0;
+    while (length < rest.size() && !isSeparator(rest[length])) ++length;
+    if (count == 9) {
+      cause = "more than nine values in a point line";
+      return false;
+    }
+    fields[count++] = rest.substr(0, length);
+    rest.remove_prefix(length);
+  }
+  if (count != 9) {
+    cause = "a point line needs nine values";
+    return false;
+  }
+  std::int32_t* integers[] = {&point.phase, &point.bands, &point.error, nullptr, nullptr, nullptr, nullptr,
+                              &point.bandContrast, &point.bandSlope};
+  double* floats[] = {nullptr, nullptr, nullptr, &point.euler1, &point.euler2, &point.euler3, &point.mad};
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (integers[i] != nullptr) {
+      const auto v = ParseInt32(fields[i]);
+      if (!v) {
+        cause = "value " + std::to_string(i + 1) + ": not a 32-bit integer";
+        return false;
+      }
+      *integers[i] = *v;
+    } else {
+      const auto v = ParseFloat64(fields[i]);
+      if (!v) {
+        cause = "value " + std::to_string(i + 1) + ": not a valid float64";
+        return false;
+      }
+      *floats[i] = *v;
+    }
+  }
   return true;
+}
+
+TextPointStore::~TextPointStore() {
+  lines_.reset();
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TextPointStore::Restart() {
+  lines_.reset();
+  next_ = 0;
+  if (file_ == nullptr || SeekTo(file_, firstLine_, SEEK_SET) != 0) return false;
+  lines_ = std::make_unique<LineReader>(file_);
+  return true;
+}
+
+bool TextPointStore::Read(std::int64_t index, StoredPoint& point) {
+  if (index < 0 || index >= count_) return false;
+  if (index == lastIndex_) {
+    point = last_;
+    return true;
+  }
+  if ((lines_ == nullptr || index < next_) && !Restart()) return false;
+  Line line;
+  while (lines_->Next(line)) {
+    const std::string& text = line.kept;
+    if (text.empty() && !line.truncated) continue;
+    if (text.front() == ';' || text.front() == '#') continue;
+    if (text.front() == '[') break;  // the section ended: the file changed since it was read
+    if (next_++ != index) continue;
+    std::string cause;
+    StoredPoint read;
+    if (line.truncated || !ParsePointLine(text, read, cause)) break;
+    lastIndex_ = index;
+    last_ = read;
+    point = read;
+    return true;
+  }
+  lines_.reset();  // the next call starts again from the first line
+  return false;
 }
 
 std::unique_ptr<BinaryPointStore> BinaryPointStore::Open(const std::string& path,

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "standin/line_reader.h"
 #include "standin/stored_point.h"
 
 namespace standin {
@@ -20,14 +22,38 @@ class PointStore {
   virtual bool Read(std::int64_t index, StoredPoint& point) = 0;
 };
 
-class MemoryPointStore final : public PointStore {
+// Parses a point line of the project file: nine values separated by runs of
+// spaces or tabs. On failure answers false and sets `cause`.
+bool ParsePointLine(std::string_view text, StoredPoint& point, std::string& cause);
+
+// The point lines of the project file itself, read again on demand: only
+// where the first one starts and how many there are is kept, so memory stays
+// small whatever the number of lines. The writer asks for points in index
+// order (and for each point several times), so each line is read once; an
+// earlier index starts again from the first line.
+class TextPointStore final : public PointStore {
  public:
-  explicit MemoryPointStore(std::vector<StoredPoint> points) : points_(std::move(points)) {}
-  std::int64_t Count() const override { return static_cast<std::int64_t>(points_.size()); }
+  // Takes over `file` (may be null when `count` is 0); the point lines start
+  // at byte `firstLine` and were checked when the project was read.
+  TextPointStore(std::FILE* file, std::int64_t firstLine, std::int64_t count)
+      : file_(file), firstLine_(firstLine), count_(count) {}
+  ~TextPointStore() override;
+  TextPointStore(const TextPointStore&) = delete;
+  TextPointStore& operator=(const TextPointStore&) = delete;
+
+  std::int64_t Count() const override { return count_; }
   bool Read(std::int64_t index, StoredPoint& point) override;
 
  private:
-  std::vector<StoredPoint> points_;
+  bool Restart();
+
+  std::FILE* file_;
+  std::int64_t firstLine_;
+  std::int64_t count_;
+  std::unique_ptr<LineReader> lines_;  // positioned before point next_
+  std::int64_t next_ = 0;
+  std::int64_t lastIndex_ = -1;  // the point read last, kept for the next calls
+  StoredPoint last_;
 };
 
 // Keeps the file open and one block of records cached, so memory stays small

@@ -84,8 +84,6 @@ std::optional<std::string> EncodeValue(const KeySpec& key, std::string_view valu
   return std::nullopt;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-
 // "Phase1", "Phase2", ...: a number from 1 without leading zeros.
 std::optional<std::int32_t> PhaseNumberOf(std::string_view section) {
   constexpr std::string_view kPrefix = "Phase";
@@ -119,7 +117,12 @@ class Reader {
     bool ok = true;
     while (ok && lines.Next(line)) ok = HandleLine(line);
     bool readError = lines.readError();
-    std::fclose(file);
+    if (ok && !readError && textPoints_ != 0) {
+      // The text point store reads the lines from this file again.
+      project_->points = std::make_unique<TextPointStore>(file, firstPointLine_, textPoints_);
+    } else {
+      std::fclose(file);
+    }
     if (!ok) return Failure(error_);
     if (readError) return Failure(path_ + ": cannot read the project file");
     if (section_ == Section::None) return Failure(path_ + ": no [Project] section");
@@ -222,7 +225,7 @@ class Reader {
 
   bool SetPointsFile(const Line& line, const std::string& key, std::string_view value) {
     if (key != "File") return Fail(line, "unknown key " + key + " in [Points]");
-    if (!textPoints_.empty()) return Fail(line, "File given together with point lines");
+    if (textPoints_ != 0) return Fail(line, "File given together with point lines");
     if (line.truncated || line.hasNul || !IsPlainFileName(value))
       return Fail(line, "File must be a plain file name beside the project");
     pointsFile_ = std::string(value);
@@ -232,41 +235,12 @@ class Reader {
   bool AddPoint(const Line& line) {
     if (pointsFile_) return Fail(line, "point line after File");
     if (line.truncated) return Fail(line, "point line too long");
-    std::string_view fields[9];
-    std::size_t count = 0;
-    std::string_view rest = line.kept;
-    while (!rest.empty()) {
-      std::size_t start = 0;
-      while (start < rest.size() && IsSeparator(rest[start])) ++start;
-      rest.remove_prefix(start);
-      if (rest.empty()) break;
-      std::size_t length = 0;
-      while (length < rest.size() && !IsSeparator(rest[length])) ++length;
-      if (count == 9) return Fail(line, "more than nine values in a point line");
-      fields[count++] = rest.substr(0, length);
-      rest.remove_prefix(length);
-    }
-    if (count != 9) return Fail(line, "a point line needs nine values");
     StoredPoint point;
-    std::int32_t* integers[] = {&point.phase, &point.bands, &point.error};
-    for (int i = 0; i < 3; ++i) {
-      auto v = ParseInt32(fields[i]);
-      if (!v) return Fail(line, "value " + std::to_string(i + 1) + ": not a 32-bit integer");
-      *integers[i] = *v;
-    }
-    double* floats[] = {&point.euler1, &point.euler2, &point.euler3, &point.mad};
-    for (int i = 0; i < 4; ++i) {
-      auto v = ParseFloat64(fields[3 + i]);
-      if (!v) return Fail(line, "value " + std::to_string(4 + i) + ": not a valid float64");
-      *floats[i] = *v;
-    }
-    std::int32_t* trailing[] = {&point.bandContrast, &point.bandSlope};
-    for (int i = 0; i < 2; ++i) {
-      auto v = ParseInt32(fields[7 + i]);
-      if (!v) return Fail(line, "value " + std::to_string(8 + i) + ": not a 32-bit integer");
-      *trailing[i] = *v;
-    }
-    textPoints_.push_back(point);
+    std::string cause;
+    if (!ParsePointLine(line.kept, point, cause)) return Fail(line, cause);
+    // Only where the lines start is kept; they are read again on demand.
+    if (textPoints_ == 0) firstPointLine_ = line.offset;
+    ++textPoints_;
     return true;
   }
 
@@ -279,9 +253,8 @@ class Reader {
         return false;
       }
       project_->points = std::move(store);
-    } else {
-      textPoints_.shrink_to_fit();
-      project_->points = std::make_unique<MemoryPointStore>(std::move(textPoints_));
+    } else if (!project_->points) {
+      project_->points = std::make_unique<TextPointStore>(nullptr, 0, 0);
     }
     if (!project_->phaseCount)
       project_->phaseCount = static_cast<std::int32_t>(project_->phases.size());
@@ -306,7 +279,8 @@ class Reader {
   std::int32_t phase_ = 0;
   std::set<std::string> seenSections_;
   std::set<std::string> seenKeys_;
-  std::vector<StoredPoint> textPoints_;
+  std::int64_t textPoints_ = 0;      // point lines seen
+  std::int64_t firstPointLine_ = 0;  // byte offset of the first one
   std::optional<std::string> pointsFile_;
 };
 
