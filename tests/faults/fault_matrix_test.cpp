@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -36,6 +39,7 @@ struct Arranged {
   bool entryStaysQueued = true;           // false: the entry must leave the queue to mend
   std::shared_ptr<void> cleanup{};        // undoes what a failed test left (before the folder goes)
   std::string skip{};                     // why this fault cannot be made here
+  long long cells = kCells;               // of the entry's map
 };
 
 struct FaultCase {
@@ -139,6 +143,50 @@ const FaultCase kFaults[] = {
        return arranged;
      },
      Ending::Error, 112, std::bind_front(Constant, L"Erreur E/S 112")},
+
+    {"DiskFillsUpWhileWriting",
+     // A small file system of its own (small_disk.sh mounts one and names it
+     // in VANTOREL_SMALL_DISK), nearly filled: the first blocks of the
+     // output reach it, a later one does not.
+     [](const ProjectFolder&) {
+       Arranged arranged{};
+       arranged.checkFiles = [] {};
+       const char* disk = std::getenv("VANTOREL_SMALL_DISK");
+       if (disk == nullptr || *disk == '\0') {
+         arranged.skip = "needs a small file system of its own: see fault_test.small_disk";
+         return arranged;
+       }
+       std::string unixPath = disk;
+       for (char& ch : unixPath) ch = ch == '/' ? '\\' : ch;
+       const fs::path folder = fs::path("Z:" + unixPath) / ("run-" + std::to_string(GetCurrentProcessId()));
+       fs::create_directories(folder);
+       const fs::path entry = folder / L"b.cpr", filler = folder / L"filler";
+       arranged.entry = entry.wstring();
+       arranged.cells = 100 * 100;  // more than half a megabyte of text
+       WriteBytes(entry, ProjectText(2, 100, 100, "Big"));
+       ULARGE_INTEGER free{};
+       GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr);
+       const unsigned long long room = 100 * 1024;  // room for the first blocks only
+       {
+         std::ofstream out(filler, std::ios::binary);
+         const std::string chunk(64 * 1024, '\0');
+         for (unsigned long long left = free.QuadPart > room ? free.QuadPart - room : 0; left > 0;) {
+           const std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(left, chunk.size()));
+           out.write(chunk.data(), static_cast<std::streamsize>(n));
+           left -= n;
+         }
+       }
+       arranged.checkFiles = [entry] { ExpectAbsent(OutputOf(entry.wstring())); };
+       arranged.mend = [filler] { fs::remove(filler); };
+       arranged.cleanup = std::shared_ptr<void>(nullptr, [folder](void*) {
+         std::error_code ignored;
+         fs::remove_all(folder, ignored);
+       });
+       return arranged;
+     },
+     // The block that no longer fits is written in part, without an error
+     // code (as Wine does on Linux): the runtime's own "disk full".
+     Ending::Error, 101, std::bind_front(Constant, L"Disque plein")},
 
     {"ProjectMissing",
      [](const ProjectFolder& folder) {
@@ -277,7 +325,8 @@ TEST_P(WindowFaultTest, ShowsTheErrorKeepsTheQueueAndConvertsTheRestOnceMended) 
   EXPECT_TRUE(Queue().empty());
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1].text, std::to_wstring(expectedQueue.size()) + L" file(s) converted");
-  for (const std::wstring& converted : expectedQueue) EXPECT_TRUE(IsCompleteOutput(OutputOf(converted), kCells));
+  for (const std::wstring& converted : expectedQueue)
+    EXPECT_TRUE(IsCompleteOutput(OutputOf(converted), converted == b ? arranged.cells : kCells));
   EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells)) << "an earlier output is intact";
   EXPECT_TRUE(application.Terminated());
 }
@@ -332,7 +381,8 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   const Paths rest = arranged.entryStaysQueued ? Paths{b, c} : Paths{c};
   const CliResult again = cli.Run(rest);
   EXPECT_EQ(again.exitCode, 0u) << again.err;
-  for (const std::wstring& converted : rest) EXPECT_TRUE(IsCompleteOutput(OutputOf(converted), kCells));
+  for (const std::wstring& converted : rest)
+    EXPECT_TRUE(IsCompleteOutput(OutputOf(converted), converted == b ? arranged.cells : kCells));
   EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells)) << "an earlier output is intact";
 }
 
