@@ -53,12 +53,39 @@ std::u16string FullPath(const std::u16string& path) {
   return full;
 }
 
+// Signalled once the run has ended and removed what it left incomplete.
+HANDLE RunEnded() {
+  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
+class SignalRunEnded {
+ public:
+  SignalRunEnded() = default;
+  SignalRunEnded(const SignalRunEnded&) = delete;
+  SignalRunEnded& operator=(const SignalRunEnded&) = delete;
+  ~SignalRunEnded() { SetEvent(RunEnded()); }
+};
+
+// Runs on a thread of its own, made by the system for the event.
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    ConsoleRunHost::InterruptFlag() = true;
-    return TRUE;  // the run stops at its next point and cleans up
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      ConsoleRunHost::InterruptFlag() = true;
+      return TRUE;  // the run stops at its next point and cleans up
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      // The process ends as soon as this returns: stop the run and wait,
+      // within the few seconds the system allows, until it has removed its
+      // incomplete output.
+      ConsoleRunHost::InterruptFlag() = true;
+      WaitForSingleObject(RunEnded(), 4000);
+      return TRUE;
+    default:
+      return FALSE;
   }
-  return FALSE;
 }
 
 int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
@@ -70,6 +97,8 @@ int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
   const Win32AnsiCodePage codePage;
   ConsoleRunHost host(std::move(queue));
   ConversionRun run(library, codePage);
+  RunEnded();  // made before the handler can need it
+  const SignalRunEnded signalOnReturn;
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
   try {
     const RunSummary summary = run.Run(host);

@@ -73,31 +73,43 @@ TEST_F(HugeGridWindowTest, StaysUsableAndClosingTheWindowStopsTheRun) {
   EXPECT_GT(form.ProgressBar1.Position(), 0);
 }
 
-// Ctrl+C reaches a console program through the console it runs in: the
-// converter runs in a console of its own, and the test attaches to that
-// console to raise the event there, as a user's keyboard would.
-TEST(HugeGridCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
+// The console converter on the huge grid, in a console of its own, once it
+// has written part of the map. The test attaches to that console to act on
+// it as a user would.
+class HugeGridCliTest : public ::testing::Test {
+ protected:
+  HugeGridCliTest() {
+    WriteBytes(huge, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
+    cli.Start({huge.wstring()}, true);
+    // Wait (bounded) until the run has written part of the map.
+    for (int i = 0; i < 6000 && cli.Running(); ++i) {
+      std::error_code error;
+      if (fs::file_size(output, error) > 1000000 && !error) break;
+      Sleep(10);
+    }
+  }
+  void AttachToItsConsole() {
+    FreeConsole();
+    ASSERT_TRUE(AttachConsole(cli.ProcessId())) << GetLastError();
+    SetConsoleCtrlHandler(nullptr, TRUE);  // this process ignores Ctrl+C
+  }
+  void Detach() {
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
+  }
+
   ProjectFolder folder;
   const fs::path huge = folder.Path() / L"huge.cpr";
-  WriteBytes(huge, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
   const fs::path output = OutputOf(huge.wstring());
-
   CliChild cli;
-  cli.Start({huge.wstring()}, true);
-  // Wait (bounded) until the run has written part of the map.
-  for (int i = 0; i < 6000 && cli.Running(); ++i) {
-    std::error_code error;
-    if (fs::file_size(output, error) > 1000000 && !error) break;
-    Sleep(10);
-  }
+};
+
+TEST_F(HugeGridCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
   ASSERT_TRUE(cli.Running());
-  FreeConsole();
-  ASSERT_TRUE(AttachConsole(cli.ProcessId())) << GetLastError();
-  SetConsoleCtrlHandler(nullptr, TRUE);  // this process ignores it
+  AttachToItsConsole();
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
   const CliResult r = cli.Finish();
-  FreeConsole();
-  SetConsoleCtrlHandler(nullptr, FALSE);
+  Detach();
 
   EXPECT_EQ(r.exitCode, 130u) << r.err;
   EXPECT_EQ(r.err, "vantorel-cli: interrupted while converting " + Utf8(huge.wstring()) +
