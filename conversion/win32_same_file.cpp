@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "conversion/win32_output_file.h"
+
 namespace {
 
 std::wstring FullPath(std::u16string_view path) {
@@ -18,7 +20,8 @@ std::wstring FullPath(std::u16string_view path) {
 }
 
 bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
-  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  // A path beyond MAX_PATH opens only in its \\?\ form.
+  const HANDLE file = CreateFileW(Win32SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool ok = GetFileInformationByHandle(file, &info) != 0;

@@ -241,6 +241,20 @@ const FaultCase kFaults[] = {
      Ending::Error, 0,
      ItIsTheProject},
 
+    {"OutputWouldBeTheProjectByItsShortName",  // "LONGPR~1.CTF" names "long project name.ctf"
+     [](const ProjectFolder& folder) {
+       const std::wstring project = folder.WriteProject(L"long project name.ctf", 2, 3, 2);
+       wchar_t shortName[MAX_PATH] = {};
+       EXPECT_GT(GetShortPathNameW(project.c_str(), shortName, MAX_PATH), 0u);
+       const std::wstring entry = shortName;
+       EXPECT_NE(fs::path(entry).filename(), fs::path(project).filename());
+       const std::string before = ReadBytes(project);
+       Arranged arranged{entry, [project, before] { ExpectContent(project, before); }};
+       arranged.entryStaysQueued = false;
+       return arranged;
+     },
+     Ending::Error, 0, ItIsTheProject},
+
     {"PathOutsideTheCodePageBesideALookAlike",
      // "Ｍap.cpr" with a full-width M: its best-fit form in the ANSI code page
      // is "Map.cpr", a different project beside it that must not be read.
