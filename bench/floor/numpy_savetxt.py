@@ -50,9 +50,11 @@ def main():
     table[:, 9] = pts["bc"] & 0xFF
     table[:, 10] = pts["bs"] & 0xFF
     fmt = ["%d", "%.4f", "%.4f", "%d", "%d", "%.3f", "%.3f", "%.3f", "%.4f", "%d", "%d"]
-    np.savetxt(output, table, fmt=fmt, delimiter="\t", newline="\t\r\n",
-               header="Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS",
-               comments="")
+    with open(output, "wb") as out:
+        # The column line as the converter writes it (no tab at its end), then
+        # the points, each line ending in a tab like the converter's.
+        out.write(b"Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS\r\n")
+        np.savetxt(out, table, fmt=fmt, delimiter="\t", newline="\t\r\n")
 
 
 if __name__ == "__main__":
