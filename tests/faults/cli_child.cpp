@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -38,8 +39,14 @@ CliChild::CliChild() {
          (L"vantorel-fault-cli-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
-  fs::copy_file(FromBuild(VANTOREL_CLI_EXE), dir_ / "vantorel-cli.exe");
-  fs::copy_file(FromBuild(VANTOREL_STANDIN_DLL), dir_ / "hklcore5.dll");
+  // A run as another user (read_only_output.sh) names a folder of copies
+  // that user can read.
+  const char* copies = std::getenv("VANTOREL_FAULT_PROGRAMS");
+  const bool copied = copies != nullptr && *copies != '\0';
+  fs::copy_file(copied ? FromBuild(std::string(copies) + "/vantorel-cli.exe") : FromBuild(VANTOREL_CLI_EXE),
+                dir_ / "vantorel-cli.exe");
+  fs::copy_file(copied ? FromBuild(std::string(copies) + "/hklcore5.dll") : FromBuild(VANTOREL_STANDIN_DLL),
+                dir_ / "hklcore5.dll");
 }
 
 CliChild::~CliChild() {
