@@ -4,6 +4,7 @@
 #include "conversion/win32_same_file.h"
 #include "core/register_with_core.h"
 #include "ui/logo_picture.h"
+#include "ui/run_error_details.h"
 #include "ui/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
@@ -33,7 +34,11 @@ TForm1::TForm1(winui::Application& application)
       Button2({287, 153, 124, 25}),
       ListBox1({8, 184, 401, 315}, 13),
       Label1({8, 294, 3, 13}, winui::Label::Sizing::kAutoSize),
-      ProgressBar1({8, 505, 401, 17}) {}
+      ProgressBar1({8, 505, 401, 17}) {
+  // An output error's box also names the file and the code.
+  application.SetErrorDetails(
+      [this](const std::exception_ptr& error) { return RunErrorDetails(error, run_.CurrentProject()); });
+}
 
 void TForm1::CreateControls() {
   HWND window = Handle();

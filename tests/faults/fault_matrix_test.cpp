@@ -313,8 +313,12 @@ TEST_P(WindowFaultTest, ShowsTheErrorKeepsTheQueueAndConvertsTheRestOnceMended) 
     case Ending::Error:
       break;
   }
-  // The error box: the error's text and ".", the stop icon, one OK button.
-  EXPECT_EQ(shown.text, winui::ErrorDisplayText(fault.text(b)));
+  // The error box: the error's text and ".", the stop icon, one OK button;
+  // an output error also names the output file and the code.
+  std::wstring expected = winui::ErrorDisplayText(fault.text(b));
+  if (fault.code != 0)
+    expected += L"\r\n\r\nOutput file: " + OutputOf(b).wstring() + L"\r\nError code: " + std::to_wstring(fault.code);
+  EXPECT_EQ(shown.text, expected);
   EXPECT_EQ(shown.style, static_cast<UINT>(MB_ICONSTOP | MB_OK));
   EXPECT_EQ(Queue(), (Paths{b, c}));
   ExpectAbsent(OutputOf(c));

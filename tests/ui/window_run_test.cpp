@@ -68,7 +68,8 @@ TEST_F(WindowRunTest, AnOutputErrorIsShownAndTheWindowStaysUsableWithTheEntryFir
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].style, static_cast<UINT>(MB_ICONSTOP | MB_OK));
   EXPECT_EQ(dialogs.messages[0].caption, application.Title());
-  EXPECT_EQ(dialogs.messages[0].text.back(), L'.');
+  EXPECT_EQ(dialogs.messages[0].text,
+            L"Accès au fichier refusé.\r\n\r\nOutput file: " + Output(b).wstring() + L"\r\nError code: 5");
   EXPECT_FALSE(application.Terminated());
   EXPECT_TRUE(form.ProgressBar1.Visible());
   EXPECT_EQ(form.Label1.Text(), L"Processing " + b);

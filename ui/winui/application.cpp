@@ -59,7 +59,12 @@ void Application::ProcessMessages() {
 
 void Application::ShowException(const std::exception_ptr& error) noexcept {
   try {
-    dialogs_->ShowMessage(mainWindow_, ErrorDisplayText(ErrorTextOf(error)), title_, MB_ICONSTOP | MB_OK);
+    std::wstring text = ErrorDisplayText(ErrorTextOf(error));
+    if (errorDetails_) {
+      const std::wstring details = errorDetails_(error);
+      if (!details.empty()) text += L"\r\n\r\n" + details;
+    }
+    dialogs_->ShowMessage(mainWindow_, text, title_, MB_ICONSTOP | MB_OK);
   } catch (...) {
     // Nothing sensible is left to show it with.
   }

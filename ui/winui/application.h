@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace winui {
@@ -39,6 +40,10 @@ class Application {
 
   // The default error display, captioned with the title; never throws.
   void ShowException(const std::exception_ptr& error) noexcept;
+  // Lines shown below the error's text (for example the file it concerns);
+  // empty for none.
+  using ErrorDetails = std::function<std::wstring(const std::exception_ptr&)>;
+  void SetErrorDetails(ErrorDetails details) { errorDetails_ = std::move(details); }
 
  private:
   void Dispatch(MSG& message);
@@ -48,6 +53,7 @@ class Application {
   std::wstring title_;
   HWND mainWindow_ = nullptr;
   bool terminated_ = false;
+  ErrorDetails errorDetails_;
 };
 
 }  // namespace winui
