@@ -70,6 +70,16 @@ void ExpectContent(const fs::path& path, const std::string& bytes) { EXPECT_EQ(R
 // The faulty entry "b.cpr" written as a good project, once the cause is gone.
 void WriteGood(const std::wstring& entry) { WriteBytes(entry, ProjectText(2, 3, 2, "Mended")); }
 
+// A project whose name is its own output's: it must come through untouched,
+// and it leaves the queue with the error's mending (deleted by the user).
+Arranged QueuedProjectNamedLikeItsOutput(const ProjectFolder& folder, const wchar_t* name) {
+  const std::wstring entry = folder.WriteProject(name, 2, 3, 2);
+  const std::string before = ReadBytes(entry);
+  Arranged arranged{entry, [entry, before] { ExpectContent(entry, before); }};
+  arranged.entryStaysQueued = false;
+  return arranged;
+}
+
 const FaultCase kFaults[] = {
     {"OutputFolderMissing",  // the project's folder was removed after it was queued
      [](const ProjectFolder& folder) {
@@ -220,25 +230,11 @@ const FaultCase kFaults[] = {
      Ending::StoppedOnMode, 0, nullptr},
 
     {"OutputWouldBeTheProjectItself",
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.ctf", 2, 3, 2);
-       const std::string before = ReadBytes(entry);
-       Arranged arranged{entry, [entry, before] { ExpectContent(entry, before); }};
-       arranged.entryStaysQueued = false;
-       return arranged;
-     },
-     Ending::Error, 0,
+     [](const ProjectFolder& f) { return QueuedProjectNamedLikeItsOutput(f, L"b.ctf"); }, Ending::Error, 0,
      ItIsTheProject},
 
     {"OutputWouldBeTheProjectInOtherCase",  // file names compare without case
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.CTF", 2, 3, 2);
-       const std::string before = ReadBytes(entry);
-       Arranged arranged{entry, [entry, before] { ExpectContent(entry, before); }};
-       arranged.entryStaysQueued = false;
-       return arranged;
-     },
-     Ending::Error, 0,
+     [](const ProjectFolder& f) { return QueuedProjectNamedLikeItsOutput(f, L"b.CTF"); }, Ending::Error, 0,
      ItIsTheProject},
 
     {"OutputWouldBeTheProjectByItsShortName",  // "LONGPR~1.CTF" names "long project name.ctf"
