@@ -10,7 +10,7 @@
 
 #include "conversion/fpu_control.h"
 #include "ui/Unit1.h"
-#include "ui/win32_full_path.h"
+#include "conversion/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 

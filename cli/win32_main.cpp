@@ -13,6 +13,7 @@
 #include "conversion/fpu_control.h"
 #include "conversion/output_error.h"
 #include "conversion/project_error.h"
+#include "conversion/win32_full_path.h"
 #include "conversion/win32_ansi_code_page.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
@@ -39,18 +40,6 @@ std::u16string Decimal(long long value) {
   std::u16string text;
   for (const char c : std::to_string(value)) text += static_cast<char16_t>(c);
   return text;
-}
-
-// The path as the open-file dialog would give it: full, in the system's form.
-std::u16string FullPath(const std::u16string& path) {
-  const auto* relative = reinterpret_cast<const wchar_t*>(path.c_str());
-  const DWORD needed = GetFullPathNameW(relative, 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::u16string full(needed, u'\0');
-  const DWORD length = GetFullPathNameW(relative, needed, reinterpret_cast<wchar_t*>(full.data()), nullptr);
-  if (length == 0 || length >= needed) return path;
-  full.resize(length);
-  return full;
 }
 
 // Signalled once the run has ended and removed what it left incomplete.
@@ -90,7 +79,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
   std::vector<std::u16string> queue;
-  for (const std::u16string& project : projects) queue.push_back(FullPath(project));
+  for (const std::u16string& project : projects) {
+    const std::wstring full = FullPath(std::wstring(project.begin(), project.end()));
+    queue.emplace_back(full.begin(), full.end());
+  }
 
   RegisterWithCore();
   LinkedCoreLibrary library;

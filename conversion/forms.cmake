@@ -18,6 +18,7 @@ target_compile_options(vantorel_forms PRIVATE -frounding-math)
 
 if(VANTOREL_WINDOWS)
   add_library(vantorel_forms_win STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/win32_full_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32_output_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32_ansi_code_page.cpp)
   target_link_libraries(vantorel_forms_win PUBLIC vantorel_forms)

@@ -2,26 +2,14 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "conversion/output_error.h"
+#include "conversion/win32_full_path.h"
 
 namespace {
 
 // CreateFileW takes paths up to MAX_PATH - 12 characters without the
 // long-path prefix (the limit of directory names applies to every path).
 constexpr std::size_t kPlainPathLimit = MAX_PATH - 12;
-
-std::wstring FullPath(const std::wstring& path) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  while (size != 0) {
-    std::vector<wchar_t> buffer(size);
-    const DWORD length = GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
-    if (length < size) return std::wstring(buffer.data(), length);
-    size = length;  // the path changed between the calls
-  }
-  return path;  // let CreateFileW report the fault
-}
 
 // The runtime's own codes, beside the system's.
 constexpr std::int32_t kOutputErrorDiskFull = 101;

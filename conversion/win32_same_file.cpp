@@ -4,20 +4,10 @@
 
 #include <string>
 
+#include "conversion/win32_full_path.h"
 #include "conversion/win32_output_file.h"
 
 namespace {
-
-std::wstring FullPath(std::u16string_view path) {
-  const std::wstring relative(path.begin(), path.end());
-  const DWORD needed = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return relative;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(relative.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return relative;
-  full.resize(length);
-  return full;
-}
 
 bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
   // A path beyond MAX_PATH opens only in its \\?\ form.
@@ -32,8 +22,8 @@ bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 bool Win32IsSameFile(std::u16string_view a, std::u16string_view b) {
-  const std::wstring fullA = FullPath(a);
-  const std::wstring fullB = FullPath(b);
+  const std::wstring fullA = FullPath(std::wstring(a.begin(), a.end()));
+  const std::wstring fullB = FullPath(std::wstring(b.begin(), b.end()));
   if (CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
                            static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL) {
     return true;

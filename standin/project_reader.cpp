@@ -16,14 +16,14 @@ namespace {
 
 enum class Kind { Int32, Int64, Float32, Float64, Text };
 
-struct KeySpec {
+struct RecordKey {
   std::string_view name;
   Kind kind;
   std::size_t offset;  // in the record the section fills
   std::size_t width;   // for text: the bytes kept
 };
 
-constexpr KeySpec kHeaderKeys[] = {
+constexpr RecordKey kHeaderKeys[] = {
     {"Author", Kind::Text, offsetof(HeadRecord, Author), sizeof(HeadRecord::Author)},
     {"Device", Kind::Int64, offsetof(HeadRecord, Device), 8},
     {"Coverage", Kind::Float64, offsetof(HeadRecord, Coverage), 8},
@@ -38,7 +38,7 @@ constexpr KeySpec kHeaderKeys[] = {
     {"TiltAxis", Kind::Float64, offsetof(HeadRecord, TiltAxis), 8},
 };
 
-constexpr KeySpec kPhaseKeys[] = {
+constexpr RecordKey kPhaseKeys[] = {
     {"ShortText", Kind::Text, offsetof(CrySetRecord, ShortText), sizeof(CrySetRecord::ShortText)},
     {"LongText", Kind::Text, offsetof(CrySetRecord, LongText), sizeof(CrySetRecord::LongText)},
     {"A", Kind::Float32, offsetof(CrySetRecord, A), 4},
@@ -60,7 +60,7 @@ std::string BytesOf(T value) {
 
 // The bytes a key writes into its record, or nothing when the value does not
 // parse as the key's kind.
-std::optional<std::string> EncodeValue(const KeySpec& key, std::string_view value) {
+std::optional<std::string> EncodeValue(const RecordKey& key, std::string_view value) {
   switch (key.kind) {
     case Kind::Int32:
       if (auto v = ParseInt32(value)) return BytesOf(*v);
@@ -209,15 +209,15 @@ class Reader {
   }
 
   template <std::size_t N>
-  bool SetRecordKey(const Line& line, const KeySpec (&keys)[N], std::vector<FieldWrite>& writes,
+  bool SetRecordKey(const Line& line, const RecordKey (&keys)[N], std::vector<FieldWrite>& writes,
                     const std::string& key, std::string_view value) {
-    for (const KeySpec& spec : keys) {
-      if (spec.name != key) continue;
-      if (spec.kind == Kind::Text && line.hasNul) return Fail(line, key + ": NUL byte in the text");
+    for (const RecordKey& field : keys) {
+      if (field.name != key) continue;
+      if (field.kind == Kind::Text && line.hasNul) return Fail(line, key + ": NUL byte in the text");
       std::optional<std::string> bytes;
-      if (spec.kind == Kind::Text || !line.truncated) bytes = EncodeValue(spec, value);
-      if (!bytes) return Fail(line, key + ": not a valid " + KindName(spec.kind));
-      writes.push_back(FieldWrite{spec.offset, std::move(*bytes)});
+      if (field.kind == Kind::Text || !line.truncated) bytes = EncodeValue(field, value);
+      if (!bytes) return Fail(line, key + ": not a valid " + KindName(field.kind));
+      writes.push_back(FieldWrite{field.offset, std::move(*bytes)});
       return true;
     }
     return Fail(line, "unknown key " + key);

@@ -5,7 +5,7 @@
 #include "core/register_with_core.h"
 #include "ui/logo_picture.h"
 #include "ui/run_error_details.h"
-#include "ui/win32_full_path.h"
+#include "conversion/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 #include "ui/winui/wide_text.h"

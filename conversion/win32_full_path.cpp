@@ -1,4 +1,4 @@
-#include "ui/win32_full_path.h"
+#include "conversion/win32_full_path.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@ std::wstring FullPath(std::wstring_view path) {
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0) return given;  // no full form: kept as given, the run reports it
+    if (length == 0) return given;
     if (length < full.size()) {
       full.resize(length);
       return full;
