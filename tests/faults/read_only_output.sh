@@ -10,7 +10,6 @@ test_exe=$1
 cli_exe=$2
 standin_dll=$3
 wine_run=$4
-filter='*ReadOnlyOutput*'
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "setpriv is missing: cannot run as another user" >&2; exit 1; }
   home=$(mktemp -d /tmp/vantorel-nobody.XXXXXX)
@@ -35,13 +34,7 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   set --
 fi
-status=0
-out=$("$@" "$wine_run" "$test_exe" --gtest_filter="$filter" 2>&1) || status=$?
-echo "$out"
-[ "$status" -eq 0 ] || exit "$status"
-# Both ways must have met the fault: a skip means this user could still
-# write the read-only file.
-for way in WindowFaultTest CliFaultTest; do
-  echo "$out" | grep -q "OK \] Faults/$way\..*/ReadOnlyOutput" ||
-    { echo "read_only_output.sh: the $way case did not run to success" >&2; exit 1; }
-done
+# Both ways must meet the fault: a skip means this user could still write
+# the read-only file.
+. "$(dirname "$0")/both_ways.sh"
+run_both_ways ReadOnlyOutput "$@" "$wine_run" "$test_exe"

@@ -15,12 +15,5 @@ if ! mount -t tmpfs -o size=1m,mode=1777 vantorel-small-disk "$disk" 2>/dev/null
   exit 77
 fi
 trap 'umount "$disk"' EXIT
-status=0
-out=$(VANTOREL_SMALL_DISK="$disk" "$wine_run" "$test_exe" --gtest_filter='*DiskFillsUpWhileWriting*' 2>&1) ||
-  status=$?
-echo "$out"
-[ "$status" -eq 0 ] || exit "$status"
-for way in WindowFaultTest CliFaultTest; do
-  echo "$out" | grep -q "OK \] Faults/$way\..*/DiskFillsUpWhileWriting" ||
-    { echo "small_disk.sh: the $way case did not run to success" >&2; exit 1; }
-done
+. "$(dirname "$0")/both_ways.sh"
+run_both_ways DiskFillsUpWhileWriting env VANTOREL_SMALL_DISK="$disk" "$wine_run" "$test_exe"
