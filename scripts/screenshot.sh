@@ -16,7 +16,8 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null 2>&1 || { echo "screenshot: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-. "$here/wine-x-session.sh"
+XS_SCRIPTS="$here"
+. "$XS_SCRIPTS/wine-x-session.sh"
 work="$root/win64/screenshot"
 rm -rf "$work/app" "$work/run"
 mkdir -p "$work/app" "$work/run"

@@ -1,5 +1,6 @@
 # Shell functions (sourced, POSIX sh) for running Vantorel.exe under Wine on a
 # virtual X display of its own: the end-to-end window test and the screenshot.
+# The caller sets XS_SCRIPTS to this folder before sourcing.
 #
 #   xs_start_display DIR        starts Xvfb on a free display; sets DISPLAY
 #   xs_prepare_prefix PREFIX    a Wine prefix that draws on X (not the null
@@ -58,18 +59,8 @@ xs_prepare_prefix() {
   # A server left over from an earlier, interrupted run would keep its own
   # display; start from none.
   "$XS_WINESERVER" -k >/dev/null 2>&1 || true
-  if [ ! -f "$WINEPREFIX/.vantorel-x-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    # No questions about installing Mono or Gecko: they would wait for an answer.
-    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 180 "$XS_WINE" wineboot -i </dev/null >/dev/null 2>&1 &&
-      timeout 60 "$XS_WINESERVER" -w ||
-      xs_fail "wineboot could not create the Wine prefix $WINEPREFIX"
-    # Wine's own fonts (Tahoma, and Marlett for the caption buttons): without
-    # them in the prefix's Fonts folder the window is drawn in a substitute.
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-    touch "$WINEPREFIX/.vantorel-x-ready"
-  fi
+  sh "$XS_SCRIPTS/wine-prefix.sh" "$WINEPREFIX" x ||
+    xs_fail "wineboot could not create the Wine prefix $WINEPREFIX"
 }
 
 # xs_run DIR PROGRAM [ARG...]: starts PROGRAM under Wine in the folder DIR, in

@@ -22,7 +22,8 @@ for tool in Xvfb xdotool; do
   }
 done
 
-. "$here/../../scripts/wine-x-session.sh"
+XS_SCRIPTS="$here/../../scripts"
+. "$XS_SCRIPTS/wine-x-session.sh"
 for f in "$exe" "$cli" "$standin" "$reader" "$XS_WINE" "$XS_WINESERVER"; do
   [ -f "$f" ] || xs_fail "$f is missing"
 done
