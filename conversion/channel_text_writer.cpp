@@ -37,6 +37,20 @@ Extended ExtendedProduct(Extended a, Extended b) {
 }
 
 // The field writers of the file's forms. Each is one write operation.
+// The file always uses "." whatever the regional settings say.
+constexpr char kSeparator = '.';
+
+// The forms as functions of the place they write to.
+auto IntegerForm(std::int64_t value) {
+  return [value](char* out) { return FormatInteger(value, out); };
+}
+auto SignificantForm(Extended value) {
+  return [value](char* out) { return FormatSignificant(6, value, kSeparator, out); };
+}
+auto WidthForm(Extended value, std::int32_t width, std::int32_t decimals) {
+  return [=](char* out) { return FormatWidth(value, width, decimals, out); };
+}
+
 class FieldWriter {
  public:
   FieldWriter(TextOutput& output, const AnsiCodePage& codePage) : output_(output), codePage_(codePage) {}
@@ -46,51 +60,19 @@ class FieldWriter {
   void EndLine() { output_.EndLine(); }
   void Wide(std::u16string_view text) { output_.Write(codePage_.FromUtf16(text)); }
 
-  void Integer(std::int64_t value) {
-    char buffer[kIntegerFormMax];
-    output_.Write(std::string_view(buffer, FormatInteger(value, buffer)));
-  }
+  void Integer(std::int64_t value) { Formatted<kIntegerFormMax>(IntegerForm(value)); }
   void General(Extended value) {
-    char buffer[kGeneralFormMax];
-    output_.Write(std::string_view(buffer, FormatGeneral(value, kSeparator, buffer)));
+    Formatted<kGeneralFormMax>([value](char* out) { return FormatGeneral(value, kSeparator, out); });
   }
-  void Significant(Extended value) {
-    char buffer[kSignificantFormMax];
-    output_.Write(std::string_view(buffer, FormatSignificant(6, value, kSeparator, buffer)));
-  }
+  void Significant(Extended value) { Formatted<kSignificantFormMax>(SignificantForm(value)); }
   void Width(Extended value, std::int32_t width, std::int32_t decimals) {
-    char buffer[kWidthFormMax];
-    output_.Write(std::string_view(buffer, FormatWidth(value, width, decimals, buffer)));
+    Formatted<kWidthFormMax>(WidthForm(value, width, decimals));
   }
-  // The point columns: a value and the tab after it, formatted straight into
-  // the output's buffer when it has room (the same bytes as the value and the
-  // tab written one after the other).
-  void IntegerTab(std::int64_t value) {
-    if (char* text = output_.Reserve(kIntegerFormMax + 1)) {
-      const std::size_t length = FormatInteger(value, text);
-      text[length] = '\t';
-      output_.Commit(length + 1);
-    } else {
-      Integer(value), Tab();
-    }
-  }
-  void SignificantTab(Extended value) {
-    if (char* text = output_.Reserve(kSignificantFormMax + 1)) {
-      const std::size_t length = FormatSignificant(6, value, kSeparator, text);
-      text[length] = '\t';
-      output_.Commit(length + 1);
-    } else {
-      Significant(value), Tab();
-    }
-  }
+  // The point columns: a value and the tab after it.
+  void IntegerTab(std::int64_t value) { Formatted<kIntegerFormMax>(IntegerForm(value), true); }
+  void SignificantTab(Extended value) { Formatted<kSignificantFormMax>(SignificantForm(value), true); }
   void WidthTab(Extended value, std::int32_t width, std::int32_t decimals) {
-    if (char* text = output_.Reserve(kWidthFormMax + 1)) {
-      const std::size_t length = FormatWidth(value, width, decimals, text);
-      text[length] = '\t';
-      output_.Commit(length + 1);
-    } else {
-      Width(value, width, decimals), Tab();
-    }
+    Formatted<kWidthFormMax>(WidthForm(value, width, decimals), true);
   }
 
   // A record's text field up to the first NUL or the field's end, copied
@@ -98,8 +80,22 @@ class FieldWriter {
   void Bytes(const char* field, std::size_t capacity) { output_.Write(CopyNulTerminated(field, capacity)); }
 
  private:
-  // The file always uses "." whatever the regional settings say.
-  static constexpr char kSeparator = '.';
+  // A field of at most kMax bytes (and the tab after it when `tab`),
+  // formatted straight into the output's buffer when it has room, otherwise
+  // through a buffer of its own: the same bytes either way.
+  template <std::size_t kMax, typename Format>
+  void Formatted(Format format, bool tab = false) {
+    if (char* text = output_.Reserve(kMax + 1)) {
+      std::size_t length = format(text);
+      if (tab) text[length++] = '\t';
+      output_.Commit(length);
+      return;
+    }
+    char buffer[kMax];
+    output_.Write(std::string_view(buffer, format(buffer)));
+    if (tab) Tab();
+  }
+
   TextOutput& output_;
   const AnsiCodePage& codePage_;
 };
