@@ -184,6 +184,7 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
   const OpenProject project(library, OpenForConversion(path, library, codePage));
   const ProjectHandle handle = project.handle();
   HeadRecord& head = buffers.head;
+  std::memset(&head, 0, sizeof head);
   library.HeadGet(&head, handle);
 
   // The Author field read as ANSI text and written back in the same code page.
@@ -215,6 +216,8 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
   const std::int32_t phaseCount = library.PhaseGetCount(handle);
   out.Text("Phases"), out.Tab(), out.Integer(phaseCount), out.EndLine();
   for (std::int32_t phase = 1; phase <= phaseCount; ++phase) {
+    if (!progress.StepPhase()) return {ConvertResult::Interrupted, mode};
+    std::memset(&buffers.crySet, 0, sizeof buffers.crySet);
     library.PhaseGetCrySet(&buffers.crySet, handle, phase);
     WritePhase(out, buffers.crySet);
     if (phase == INT32_MAX) break;  // the counter must not overflow

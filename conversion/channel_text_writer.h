@@ -13,9 +13,11 @@ class AnsiCodePage;
 class ConversionProgress;
 class TextOutput;
 
-// The two records the core library fills. They belong to the run: zero-filled
-// when it starts and reused for every project and phase, so fields the library
-// leaves alone keep the values of the previous answer.
+// The two records the core library fills. They belong to the run and are
+// reused for every project and phase (no allocation per project), but each is
+// zero-filled before every call that fills it: the library may leave a field
+// as it is (a key the project lacks), and a value of another project or of an
+// earlier phase must never reach the file.
 struct RunBuffers {
   HeadRecord head{};
   CrySetRecord crySet{};

@@ -20,7 +20,8 @@ std::string Quoted(std::u16string_view path) { return "\"" + Utf8FromUtf16(path)
 // position and lets events through when enough time has passed.
 class RunProgress final : public ConversionProgress {
  public:
-  RunProgress(RunHost& host, std::u16string_view project) : host_(host), project_(project) {}
+  RunProgress(RunHost& host, std::u16string_view project)
+      : host_(host), project_(project), lastEvents_(host.NowMilliseconds()) {}
 
   void BeginPoints(std::int64_t total) override {
     if (total < 0) {
@@ -36,14 +37,11 @@ class RunProgress final : public ConversionProgress {
     lastEvents_ = host_.NowMilliseconds();
   }
 
+  bool StepPhase() override { return ServeTheHost(); }
+
   bool StepPoint() override {
     ++points_;
-    const std::uint64_t now = host_.NowMilliseconds();
-    if (now - lastEvents_ < kEventIntervalMilliseconds) return true;
-    lastEvents_ = now;
-    ShowPosition();
-    host_.ProcessPendingEvents();
-    return !host_.StopRequested();
+    return ServeTheHost();
   }
 
   // The exact position, for when the run stops on this project.
@@ -52,23 +50,41 @@ class RunProgress final : public ConversionProgress {
   }
 
  private:
+  // Shows the position and lets events through once enough time has passed;
+  // false when the run must stop.
+  bool ServeTheHost() {
+    const std::uint64_t now = host_.NowMilliseconds();
+    if (now - lastEvents_ < kEventIntervalMilliseconds) return true;
+    lastEvents_ = now;
+    ShowPosition();
+    host_.ProcessPendingEvents();
+    return !host_.StopRequested();
+  }
+
   RunHost& host_;
   std::u16string_view project_;
   bool begun_ = false;
   std::int64_t scale_ = 1;
   std::int64_t points_ = 0;
-  std::uint64_t lastEvents_ = 0;
+  std::uint64_t lastEvents_;
 };
 
-// Clears the run's flags however Run() is left.
+// Clears the run's flags and lets go of its output however Run() is left.
 class RunningFlags {
  public:
-  RunningFlags(bool& running, bool& converting) : running_(running), converting_(converting) { running_ = true; }
-  ~RunningFlags() { running_ = converting_ = false; }
+  RunningFlags(bool& running, bool& converting, std::unique_ptr<OutputFile>& output)
+      : running_(running), converting_(converting), output_(output) {
+    running_ = true;
+  }
+  ~RunningFlags() {
+    running_ = converting_ = false;
+    output_.reset();
+  }
 
  private:
   bool& running_;
   bool& converting_;
+  std::unique_ptr<OutputFile>& output_;
 };
 
 }  // namespace
@@ -79,13 +95,38 @@ std::u16string CountMessage(std::int32_t count) {
   return text + u" file(s) converted";
 }
 
+std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {
+  std::u16string code;
+  for (const char c : std::to_string(output.code)) code += static_cast<char16_t>(c);
+  return u"The incomplete output " + output.path + u" could " +
+         (output.emptied ? u"not be removed (code " + code + u"); it is empty."
+                         : u"neither be removed (code " + code + u") nor emptied; it is incomplete.");
+}
+
 ConversionRun::ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage)
     : library_(library), codePage_(codePage) {}
 
+void ConversionRun::AbandonOutput() noexcept {
+  const AbandonResult result = output_->Abandon();
+  if (!result.removed) {
+    try {
+      unremoved_ = UnremovedOutput{outputPath_, result.code, result.emptied};
+    } catch (...) {
+      // No memory left to tell it: the file is still left empty.
+    }
+  }
+}
+
+void ConversionRun::AbandonOutputNow() noexcept {
+  if (output_ != nullptr) AbandonOutput();
+}
+
 RunSummary ConversionRun::Run(RunHost& host) {
   if (running_) return {};
-  const RunningFlags flags(running_, converting_);
-  // Zero-filled once per run, then reused for every project and phase.
+  const RunningFlags flags(running_, converting_, output_);
+  unremoved_.reset();
+  // Made once per run and reused; the writer zero-fills each record before
+  // the library fills it.
   const auto buffers = std::make_unique<RunBuffers>();
   RunSummary summary;
   summary.ending = RunSummary::Ending::QueueEmpty;
@@ -105,23 +146,24 @@ RunSummary ConversionRun::Run(RunHost& host) {
       throw ProjectError(currentProject_, "The output file of the project " + Quoted(currentProject_) +
                                               " would be the project itself; it is not converted.");
     }
-    const std::unique_ptr<OutputFile> output = host.CreateOutput(outputPath);
+    output_ = host.CreateOutput(outputPath);
+    outputPath_ = outputPath;
     converting_ = true;
     RunProgress progress(host, currentProject_);
     ConvertOutcome outcome{};
     try {
-      outcome = ConvertProject(currentProject_, output->Text(), progress, library_, codePage_, *buffers);
+      outcome = ConvertProject(currentProject_, output_->Text(), progress, library_, codePage_, *buffers);
       // Closed before the entry is removed and counted: a file whose last
       // bytes cannot be written is not a converted project.
-      if (outcome.result == ConvertResult::Converted) output->Close();
+      if (outcome.result == ConvertResult::Converted) output_->Close();
     } catch (...) {
-      output->Abandon();
+      AbandonOutput();
       progress.ShowPosition();
       throw;
     }
     if (outcome.result != ConvertResult::Converted) {
       // An incomplete file that looks like a result is worse than none.
-      output->Abandon();
+      AbandonOutput();
       progress.ShowPosition();
       summary.project = currentProject_;
       if (outcome.result == ConvertResult::StopRun) {
@@ -132,6 +174,7 @@ RunSummary ConversionRun::Run(RunHost& host) {
       }
       break;
     }
+    output_.reset();
     host.RemoveQueueEntry(0);
     converting_ = false;
     host.SetProgressPosition(0);

@@ -6,18 +6,22 @@
 // How a run ends:
 //  - the queue is empty, or a project of mode 0 or 1 stops it: the host shows
 //    the count message ("3 file(s) converted") and is asked to terminate;
-//  - the host asked to stop (window closed, Ctrl+C): the run stops at the next
-//    point, removes that project's incomplete output and asks the host to
-//    terminate, without the count message;
+//  - the host asked to stop (window closed, Ctrl+C, the session ending): the
+//    run stops at the next phase or point, removes that project's incomplete
+//    output and asks the host to terminate, without the count message;
 //  - an error (OutputError, ProjectError) propagates out of Run(). The project
 //    and its output file are closed, an output file this run created is
-//    deleted, the entry being converted stays first in the queue, entries
-//    converted before stay removed, and the progress bar shows the exact
-//    position where the run stopped.
+//    emptied and deleted, the entry being converted stays first in the queue,
+//    entries converted before stay removed, and the progress bar shows the
+//    exact position where the run stopped.
+// An incomplete output that cannot be deleted (a reader holds it open without
+// delete sharing) is left empty, and UnremovedOutput() names it, so that the
+// host never says it was removed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +89,16 @@ struct RunSummary {
 // "3 file(s) converted".
 std::u16string CountMessage(std::int32_t count);
 
+// An incomplete output the run abandoned but could not delete.
+struct UnremovedOutput {
+  std::u16string path;
+  std::int32_t code = 0;  // the system's code of the failed deletion
+  bool emptied = true;
+};
+
+// "The incomplete output PATH could not be removed (code N); it is empty."
+std::u16string UnremovedOutputMessage(const UnremovedOutput& output);
+
 class ConversionRun {
  public:
   ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage);
@@ -100,11 +114,25 @@ class ConversionRun {
   bool IsConverting() const noexcept { return converting_; }
   // The project converted last or now; after an error, the one that failed.
   const std::u16string& CurrentProject() const noexcept { return currentProject_; }
+  // Set when the last run (or the one in progress) abandoned an output it
+  // could not delete.
+  const std::optional<UnremovedOutput>& Unremoved() const noexcept { return unremoved_; }
+
+  // For a session that ends while a project is being converted: the process
+  // may be ended before control comes back to the run, so the incomplete
+  // output is abandoned at once. The host must also ask the run to stop
+  // (StopRequested), which it then does without writing again.
+  void AbandonOutputNow() noexcept;
 
  private:
+  void AbandonOutput() noexcept;
+
   CoreLibrary& library_;
   const AnsiCodePage& codePage_;
   bool running_ = false;
   bool converting_ = false;
   std::u16string currentProject_;
+  std::unique_ptr<OutputFile> output_;  // the incomplete output of the project being converted
+  std::u16string outputPath_;
+  std::optional<UnremovedOutput> unremoved_;
 };

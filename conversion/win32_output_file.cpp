@@ -17,6 +17,10 @@ constexpr std::int32_t kOutputErrorNotOpen = 103;
 
 [[noreturn]] void RaiseLastError() { throw OutputError(static_cast<std::int32_t>(GetLastError())); }
 
+// Null: CloseHandle itself (a null pointer needs no dynamic initialisation,
+// so a test may replace it from its own static initialisers).
+Win32OutputFile::CloseHandleFunction g_closeHandle = nullptr;
+
 }  // namespace
 
 std::wstring Win32SystemPath(std::wstring_view path) {
@@ -31,51 +35,98 @@ std::wstring Win32SystemPath(std::wstring_view path) {
 
 std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path) {
   std::wstring system_path = Win32SystemPath(path);
-  HANDLE handle = CreateFileW(system_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-  const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_UNKNOWN) {
-    CloseHandle(handle);
-    throw OutputError(kOutputErrorNoFileType);
-  }
-  return std::unique_ptr<Win32OutputFile>(
-      new Win32OutputFile(handle, std::move(system_path), type == FILE_TYPE_CHAR));
+  HANDLE created = CreateFileW(system_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) RaiseLastError();
+  // Owned from here: an allocation that fails below closes it.
+  OwnedHandle handle(created);
+  const DWORD type = GetFileType(handle.get());
+  if (type == FILE_TYPE_UNKNOWN) throw OutputError(kOutputErrorNoFileType);
+  return std::unique_ptr<Win32OutputFile>(new Win32OutputFile(std::move(handle), std::move(system_path), type));
 }
 
-Win32OutputFile::Win32OutputFile(void* handle, std::wstring system_path, bool character_device)
-    : handle_(handle),
+Win32OutputFile::Win32OutputFile(OwnedHandle handle, std::wstring system_path, DWORD type)
+    : handle_(std::move(handle)),
       system_path_(std::move(system_path)),
-      character_device_(character_device),
-      disk_file_(GetFileType(handle) == FILE_TYPE_DISK) {
+      character_device_(type == FILE_TYPE_CHAR),
+      disk_file_(type == FILE_TYPE_DISK) {
   text_.emplace(static_cast<ByteSink&>(*this));
 }
 
 Win32OutputFile::~Win32OutputFile() {
-  if (IsOpen()) Abandon();
+  if (state_ == State::kOpen || state_ == State::kCloseFailed) Abandon();
 }
+
+void Win32OutputFile::ReplaceCloseHandleForTests(CloseHandleFunction close) noexcept { g_closeHandle = close; }
 
 void Win32OutputFile::WriteBlock(const char* data, std::size_t size) {
   if (!IsOpen()) throw OutputError(kOutputErrorNotOpen);
   DWORD written = 0;
-  if (!WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr)) RaiseLastError();
+  if (!WriteFile(handle_.get(), data, static_cast<DWORD>(size), &written, nullptr)) RaiseLastError();
   // A write that succeeds with fewer bytes means the medium is full, and
   // GetLastError holds nothing for it: the runtime's own "disk full" code.
   if (written != size) throw OutputError(kOutputErrorDiskFull);
 }
 
+bool Win32OutputFile::CloseOwnedHandle() noexcept {
+  const BOOL closed = g_closeHandle != nullptr ? g_closeHandle(handle_.get()) : CloseHandle(handle_.get());
+  handle_.release();  // closed or not, the handle is no longer ours
+  return closed != FALSE;
+}
+
 void Win32OutputFile::Close() {
   if (!IsOpen()) throw OutputError(kOutputErrorNotOpen);
   text_->Flush();  // a failure leaves the handle open
-  HANDLE handle = handle_;
-  handle_ = nullptr;
-  if (!CloseHandle(handle)) RaiseLastError();
+  if (!CloseOwnedHandle()) {
+    const DWORD error = GetLastError();
+    state_ = State::kCloseFailed;
+    throw OutputError(static_cast<std::int32_t>(error));
+  }
+  state_ = State::kClosed;
 }
 
-void Win32OutputFile::Abandon() noexcept {
-  if (!IsOpen()) return;
-  text_->Discard();
-  CloseHandle(handle_);
-  handle_ = nullptr;
-  if (disk_file_) DeleteFileW(system_path_.c_str());
+AbandonResult Win32OutputFile::Abandon() noexcept {
+  switch (state_) {
+    case State::kOpen: {
+      text_->Discard();
+      // Emptied through the handle first: if a reader keeps the file from
+      // being deleted, what stays is an empty file, not one that looks like
+      // a result.
+      bool emptied = true;
+      if (disk_file_) {
+        const LARGE_INTEGER start{};
+        emptied = SetFilePointerEx(handle_.get(), start, nullptr, FILE_BEGIN) && SetEndOfFile(handle_.get());
+      }
+      CloseOwnedHandle();
+      abandoned_ = Remove(emptied);
+      break;
+    }
+    case State::kCloseFailed:
+      // The handle is gone: the file is deleted, or emptied, by name.
+      abandoned_ = Remove(false);
+      break;
+    case State::kClosed:  // a complete file is kept
+      return AbandonResult{.removed = false};
+    case State::kAbandoned:
+      break;
+  }
+  state_ = State::kAbandoned;
+  return abandoned_;
+}
+
+AbandonResult Win32OutputFile::Remove(bool emptied) noexcept {
+  if (!disk_file_) return {};  // a device: nothing was made that could be left
+  if (DeleteFileW(system_path_.c_str())) return {};
+  const auto code = static_cast<std::int32_t>(GetLastError());
+  if (!emptied) {
+    // Readers hold it with write sharing (they opened it while the run wrote).
+    HANDLE handle = CreateFileW(system_path_.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      emptied = true;
+      CloseHandle(handle);
+    }
+  }
+  return {.removed = false, .code = code, .emptied = emptied};
 }

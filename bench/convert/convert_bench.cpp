@@ -56,6 +56,10 @@ class FileSink final : public ByteSink {
 // Steps counted like the run does, with a clock read per point.
 class ClockedProgress final : public ConversionProgress {
  public:
+  bool StepPhase() override {
+    last_ = std::chrono::steady_clock::now();
+    return true;
+  }
   void BeginPoints(std::int64_t total) override { total_ = total; }
   bool StepPoint() override {
     ++points_;

@@ -141,6 +141,35 @@ TEST_F(CliTest, ErrorsEndTheRunWithExitCodeOneNamingTheProject) {
   EXPECT_EQ(ReadAll(dir_ / "x.ctf"), "keep me");
 }
 
+// The stand-in leaves a record's field as it is for a key the project lacks:
+// a file must be the same whatever the run converted before it.
+TEST_F(CliTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
+  const std::string phase =
+      "ShortText=Iron bcc\nLongText=Ferrite\nA=2.87\nB=2.87\nC=2.87\nAlpha=90\nBeta=90\nGamma=90\n"
+      "Code1=11\nCode2=229\n";
+  std::ofstream(dir_ / "full.cpr", std::ios::binary)
+      << "[Project]\nMode=2\nXCells=2\nYCells=1\n[Header]\nAuthor=Ann Example\nKV=20\nMag=1500\n"
+         "XStep=0.5\nYStep=0.25\nTiltAngle=70\n[Phase1]\n"
+      << phase << "[Phase2]\n" << phase << "[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+  // No KV or steps, a shorter Author; the second phase has only its short text.
+  std::ofstream(dir_ / "sparse.cpr", std::ios::binary)
+      << "[Project]\nMode=2\nXCells=2\nYCells=1\n[Header]\nAuthor=Bo\n[Phase1]\n" << phase
+      << "[Phase2]\nShortText=Ni\n[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+  const std::vector<std::string> names = {"full", "sparse"};
+
+  ASSERT_EQ(Run(L"full.cpr sparse.cpr").exitCode, 0u);
+  std::vector<std::string> inOneRun;
+  for (const std::string& name : names) inOneRun.push_back(ReadAll(dir_ / (name + ".ctf")));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    fs::remove(dir_ / (names[i] + ".ctf"));
+    ASSERT_EQ(Run(std::wstring(names[i].begin(), names[i].end()) + L".cpr").exitCode, 0u);
+    EXPECT_EQ(inOneRun[i], ReadAll(dir_ / (names[i] + ".ctf")));
+  }
+  EXPECT_NE(inOneRun[1].find("\tKV\t0\t"), std::string::npos) << inOneRun[1];
+  EXPECT_NE(inOneRun[1].find("\r\n0.00;0.00;0.00\t 0; 0; 0\tNi\t0\t0\t"), std::string::npos) << inOneRun[1];
+}
+
 TEST_F(CliTest, UsageAndHelp) {
   WriteProject("-dash.cpr");
   const struct {

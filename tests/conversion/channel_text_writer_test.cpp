@@ -20,7 +20,10 @@ struct RecordingProgress final : ConversionProgress {
   std::vector<std::int64_t> totals;
   int steps = 0;
   int stopAtStep = -1;  // StepPoint answers false at this step
+  int phaseSteps = 0;
+  int stopAtPhaseStep = -1;  // StepPhase answers false at this step
   bool failOnBegin = false;
+  bool StepPhase() override { return ++phaseSteps != stopAtPhaseStep; }
   void BeginPoints(std::int64_t total) override {
     totals.push_back(total);
     if (failOnBegin) throw std::runtime_error("refused");
@@ -146,7 +149,8 @@ TEST_F(WriterTest, PointColumnsTakeTheirFormsAndLowBytes) {
   EXPECT_EQ(progress.steps, 24);
 }
 
-TEST_F(WriterTest, PhaseLinesAndRecordBuffersKeptBetweenPhases) {
+TEST_F(WriterTest, PhaseLinesEachStartFromAZeroedRecord) {
+  Project().fillHead = [](HeadRecord& head) { SetField(head.Author, "Ann"); };
   Project().phases = {
       [](CrySetRecord& r) {
         SetField(r.ShortText, "Iron bcc");
@@ -155,14 +159,18 @@ TEST_F(WriterTest, PhaseLinesAndRecordBuffersKeptBetweenPhases) {
         r.Alpha = 90, r.Beta = 5, r.Gamma = 120;
         r.Code1 = 11, r.Code2 = -229;
       },
-      // The library fills only the short text: the rest stays from phase 1.
-      [](CrySetRecord& r) { SetField(r.ShortText, "Nickel"); },
+      // The library fills only the short text: nothing of phase 1 shows.
+      [](CrySetRecord& r) { std::memcpy(r.ShortText, "Nickel", 6); },
   };
   const std::vector<std::string> lines = Lines(Convert());
   const auto phases = std::find(lines.begin(), lines.end(), "Phases\t2");
   ASSERT_NE(phases, lines.end());
   EXPECT_EQ(phases[1], "3.61;2.87;4.00\t90; 5;120\tIron bcc\t11\t-229\t????\t????\tFerrite");
-  EXPECT_EQ(phases[2], "3.61;2.87;4.00\t90; 5;120\tNickel\t11\t-229\t????\t????\tFerrite");
+  EXPECT_EQ(phases[2], "0.00;0.00;0.00\t 0; 0; 0\tNickel\t0\t0\t????\t????\t");
+
+  // Nor does a header field of the project converted before ("Bon").
+  Project().fillHead = [](HeadRecord& head) { std::memcpy(head.Author, "Bo", 2); };
+  EXPECT_EQ(Lines(Convert())[2], "Author\tBo");
 
   Project().phases.clear();
   const std::vector<std::string> none = Lines(Convert());
@@ -242,6 +250,16 @@ TEST_F(WriterTest, ProjectIsClosedWhenTheConversionFailsOrIsInterrupted) {
   EXPECT_EQ(outcome->result, ConvertResult::Interrupted);
   EXPECT_EQ(library.closed.size(), 2u);
   EXPECT_EQ(lines.back().substr(0, 9), "0\t1.0000\t") << "two point lines, the third not started";
+
+  // Stopped in the phase lines: each is preceded by a step.
+  progress = RecordingProgress{};
+  progress.stopAtPhaseStep = 3;
+  Project().phaseCount = 2147483647;
+  const std::vector<std::string> phases = Lines(Convert());
+  EXPECT_EQ(outcome->result, ConvertResult::Interrupted);
+  EXPECT_EQ(library.closed.size(), 3u);
+  EXPECT_EQ(phases[phases.size() - 3], "Phases\t2147483647") << "two phase lines, the third not started";
+  EXPECT_TRUE(progress.totals.empty());
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+
 #include "conversion/project_error.h"
 #include "fake_code_page.h"
 #include "fake_core_library.h"
@@ -173,6 +176,68 @@ TEST_F(RunTest, ProgressIsScaledAndShowsTheExactPointWhereTheRunStops) {
   EXPECT_EQ(host.position, 31);
 }
 
+// A hostile project claiming 2^31 - 1 phases: the phase lines are served by
+// time like the points, so a stop request ends the run there.
+TEST_F(RunTest, AStopRequestEndsAHugePhaseCount) {
+  AddProject("phases").phaseCount = 2147483647;
+  Queue({u"phases"});
+  host.tick = 5;  // events every third phase
+  host.onEvents = [&] { host.stop = host.eventRounds == 4; };
+  const RunSummary summary = run.Run(host);
+
+  EXPECT_EQ(summary.ending, RunSummary::Ending::Interrupted);
+  EXPECT_EQ(summary.project, u"C:\\m\\phases.cpr");
+  EXPECT_EQ(host.eventRounds, 4);
+  EXPECT_EQ(host.range, -1) << "stopped before the points";
+  EXPECT_FALSE(Exists(u"C:\\m\\phases.ctf"));
+  EXPECT_TRUE(host.countMessages.empty());
+  EXPECT_TRUE(host.terminationRequested);
+  EXPECT_EQ(library.OpenCount(), 0);
+}
+
+// A reader holding the incomplete output without delete sharing keeps it
+// from being deleted: it is left empty and the run names it, however the
+// project ended; a later run starts without it.
+TEST_F(RunTest, AnOutputThatCannotBeRemovedIsLeftEmptyAndNamed) {
+  const struct {
+    const char* name;
+    std::function<void(RunTest&)> arrange;  // makes C:\m\held.cpr end early
+  } cases[] = {
+      {"error", [](RunTest& t) { t.AddProject("held").failAtPoint = 1; }},
+      {"mode 1", [](RunTest& t) { t.AddProject("held", 1); }},
+      {"stop request", [](RunTest& t) {
+         t.AddProject("held");
+         t.host.tick = 16;
+         t.host.onEvents = [&t] { t.host.stop = true; };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    library = FakeCoreLibrary{};
+    host = FakeRunHost{};
+    c.arrange(*this);
+    Queue({u"held"});
+    host.disk.deleteFails[u"C:\\m\\held.ctf"] = 32;
+    try {
+      run.Run(host);
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_TRUE(run.Unremoved().has_value());
+    EXPECT_EQ(run.Unremoved()->path, u"C:\\m\\held.ctf");
+    EXPECT_EQ(run.Unremoved()->code, 32);
+    EXPECT_EQ(host.disk.files.at(u"C:\\m\\held.ctf"), "");
+    EXPECT_EQ(UnremovedOutputMessage(*run.Unremoved()),
+              u"The incomplete output C:\\m\\held.ctf could not be removed (code 32); it is empty.");
+  }
+  AddProject("next");
+  host = FakeRunHost{};
+  Queue({u"next"});
+  run.Run(host);
+  EXPECT_FALSE(run.Unremoved().has_value());
+  EXPECT_EQ(UnremovedOutputMessage({u"C:\\m\\x.ctf", 5, false}),
+            u"The incomplete output C:\\m\\x.ctf could neither be removed (code 5) nor emptied; it is incomplete.");
+}
+
 TEST_F(RunTest, UserActionsDuringTheRun) {
   AddProject("a") = FakeProject{.mode = 2, .xCells = 3, .yCells = 1};
   AddProject("late");
@@ -195,21 +260,45 @@ TEST_F(RunTest, UserActionsDuringTheRun) {
   EXPECT_FALSE(run.IsConverting());
 }
 
-TEST_F(RunTest, RecordBuffersAreZeroedPerRunAndKeptBetweenProjects) {
-  AddProject("a").fillHead = [](HeadRecord& head) { SetField(head.Author, "Ann"); };
-  AddProject("b");  // fills nothing
-  Queue({u"a", u"b"});
-  run.Run(host);
-  auto authorLine = [&](const std::u16string& output) {
-    const std::string& text = host.disk.files.at(output);
-    const std::size_t start = text.find("Author\t");
-    return text.substr(start, text.find("\r\n", start) - start);
+// The library leaves a field as it is when a project lacks its key: a file
+// must not depend on what was converted before it in the queue.
+TEST_F(RunTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
+  const auto fullHead = [](HeadRecord& head) {
+    SetField(head.Author, "Ann");
+    head.KV = 20, head.Mag = 1500, head.XStep = 0.5, head.YStep = 0.25, head.TiltAngle = 70;
   };
-  EXPECT_EQ(authorLine(u"C:\\m\\b.ctf"), "Author\tAnn");
+  const auto fullPhase = [](CrySetRecord& r) {
+    SetField(r.ShortText, "Iron bcc"), SetField(r.LongText, "Ferrite");
+    r.A = r.B = r.C = 2.87f, r.Alpha = r.Beta = r.Gamma = 90, r.Code1 = 11, r.Code2 = 229;
+  };
+  const auto shortTextOnly = [](CrySetRecord& r) { std::memcpy(r.ShortText, "Ni", 2); };
+  AddProject("full") = FakeProject{.mode = 2, .xCells = 2, .yCells = 1, .fillHead = fullHead,
+                                   .phases = {fullPhase, fullPhase}};
+  // No KV, no step, a shorter Author without its NUL; its second phase lacks
+  // every key but the short text.
+  AddProject("sparse") = FakeProject{.mode = 2, .xCells = 2, .yCells = 1,
+                                     .fillHead = [](HeadRecord& head) { std::memcpy(head.Author, "Bo", 2); },
+                                     .phases = {fullPhase, shortTextOnly}};
+  AddProject("bare") = FakeProject{.mode = 2, .xCells = 2, .yCells = 1, .phases = {shortTextOnly}};
+  const std::vector<std::string> names = {"full", "sparse", "bare"};
 
-  Queue({u"b"});
+  Queue({u"full", u"sparse", u"bare"});
   run.Run(host);
-  EXPECT_EQ(authorLine(u"C:\\m\\b.ctf"), "Author\t");
+  ASSERT_EQ(host.converted.size(), 3u);
+  std::map<std::string, std::string> inOneRun;
+  for (std::size_t i = 0; i < names.size(); ++i) inOneRun[names[i]] = host.disk.files.at(host.converted[i]);
+
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    host = FakeRunHost{};
+    host.queue = {u"C:\\m\\" + std::u16string(name.begin(), name.end()) + u".cpr"};
+    run.Run(host);
+    ASSERT_EQ(host.converted.size(), 1u);
+    EXPECT_EQ(inOneRun[name], host.disk.files.at(host.converted[0]));
+  }
+  EXPECT_NE(inOneRun["sparse"].find("Author\tBo\r\n"), std::string::npos);
+  EXPECT_NE(inOneRun["sparse"].find("\tKV\t0\t"), std::string::npos);
+  EXPECT_NE(inOneRun["sparse"].find("\r\n0.00;0.00;0.00\t 0; 0; 0\tNi\t0\t0\t"), std::string::npos);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct FakeProject {
   // Writes the fields the "library" fills; absent writers leave the buffer alone.
   std::function<void(HeadRecord&)> fillHead{};
   std::vector<std::function<void(CrySetRecord&)>> phases{};
+  std::int32_t phaseCount = -1;  // answered instead of the number of phases when not negative
   std::vector<FakePoint> points{};  // index order; missing ones answer 0
   std::int32_t failAtPoint = -1;   // MeasGetPhaseID throws there, as a failure in mid-file
 };
@@ -53,9 +54,12 @@ class FakeCoreLibrary final : public CoreLibrary {
   void HeadGet(HeadRecord* record, ProjectHandle h) override {
     if (Get(h).fillHead) Get(h).fillHead(*record);
   }
-  std::int32_t PhaseGetCount(ProjectHandle h) override { return static_cast<std::int32_t>(Get(h).phases.size()); }
+  std::int32_t PhaseGetCount(ProjectHandle h) override {
+    return Get(h).phaseCount >= 0 ? Get(h).phaseCount : static_cast<std::int32_t>(Get(h).phases.size());
+  }
   void PhaseGetCrySet(CrySetRecord* record, ProjectHandle h, std::int32_t phase) override {
-    Get(h).phases.at(phase - 1)(*record);
+    const auto& phases = Get(h).phases;
+    if (phase >= 1 && static_cast<std::size_t>(phase) <= phases.size()) phases[phase - 1](*record);
   }
   std::int32_t MeasGetPhaseID(ProjectHandle h, std::int32_t i) override {
     if (i == Get(h).failAtPoint) throw std::runtime_error("failure at a point");

@@ -18,6 +18,7 @@ struct FakeDisk {
   std::map<std::u16string, std::string> files;
   std::map<std::u16string, std::int32_t> createFails;  // path -> error code
   std::set<std::u16string> closeFails;
+  std::map<std::u16string, std::int32_t> deleteFails;  // path -> error code: a reader holds it
 };
 
 class FakeOutputFile final : public OutputFile {
@@ -31,9 +32,15 @@ class FakeOutputFile final : public OutputFile {
     text_.Flush();
     disk_.files[path_] = sink_.bytes;
   }
-  void Abandon() noexcept override {
+  AbandonResult Abandon() noexcept override {
     text_.Discard();
-    disk_.files.erase(path_);
+    const auto fail = disk_.deleteFails.find(path_);
+    if (fail == disk_.deleteFails.end()) {
+      disk_.files.erase(path_);
+      return {};
+    }
+    disk_.files[path_].clear();
+    return {.removed = false, .code = fail->second};
   }
 
  private:

@@ -34,6 +34,7 @@ struct CountingProgress final : ConversionProgress {
   std::int64_t total = -1;
   int steps = 0;
   void BeginPoints(std::int64_t t) override { total = t; }
+  bool StepPhase() override { return true; }
   bool StepPoint() override { return ++steps, true; }
 };
 
