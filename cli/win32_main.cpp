@@ -92,6 +92,10 @@ int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
   RunEnded();  // made before the handler can need it
   const SignalRunEnded signalOnReturn;
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  // Never says an incomplete output was removed unless it was.
+  const auto reportUnremoved = [&] {
+    if (run.Unremoved()) err.WriteLine(u"vantorel-cli: " + UnremovedOutputMessage(*run.Unremoved()));
+  };
   try {
     const RunSummary summary = run.Run(host);
     switch (summary.ending) {
@@ -100,12 +104,18 @@ int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
                       Decimal(summary.projectMode) + u", which ends the conversion; it and the " +
                       Decimal(static_cast<long long>(host.queue().size()) - 1) +
                       u" project(s) after it were not converted.");
+        reportUnremoved();
         return kStoppedOnMode;
       case RunSummary::Ending::Interrupted:
-        err.WriteLine(u"vantorel-cli: interrupted" +
-                      (summary.project.empty() ? std::u16string(u".")
-                                               : u" while converting " + summary.project +
-                                                     u"; its incomplete output was removed."));
+        if (summary.project.empty()) {
+          err.WriteLine(u"vantorel-cli: interrupted.");
+        } else if (run.Unremoved()) {
+          err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project + u".");
+          reportUnremoved();
+        } else {
+          err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project +
+                        u"; its incomplete output was removed.");
+        }
         return kInterrupted;
       default:
         return kAllConverted;
@@ -121,6 +131,7 @@ int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
     err.WriteLine(u"vantorel-cli: error: " + FromUtf8(e.what()));
   }
   err.WriteLine(u"  project: " + run.CurrentProject());
+  reportUnremoved();
   return kRunError;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "app/resource.h"
 #include "conversion/win32_output_file.h"
 #include "conversion/win32_same_file.h"
 #include "core/register_with_core.h"
@@ -27,7 +28,7 @@ constexpr wchar_t kProjectFilter[] = L"CPR files\0*.cpr\0";
 }  // namespace
 
 TForm1::TForm1(winui::Application& application)
-    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11}),
+    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11, IDI_VANTOREL}),
       Label2({8, 8, 403, 27}, winui::Label::Sizing::kWordWrap),
       Image1({8, 41, 273, 137}),
       Button1({287, 41, 124, 25}),
@@ -35,9 +36,12 @@ TForm1::TForm1(winui::Application& application)
       ListBox1({8, 184, 401, 315}, 13),
       Label1({8, 294, 3, 13}, winui::Label::Sizing::kAutoSize),
       ProgressBar1({8, 505, 401, 17}) {
-  // An output error's box also names the file and the code.
-  application.SetErrorDetails(
-      [this](const std::exception_ptr& error) { return RunErrorDetails(error, run_.CurrentProject()); });
+  // An output error's box also names the file and the code, and a run's error
+  // box says when its incomplete output could not be removed.
+  application.SetErrorDetails([this](const std::exception_ptr& error) {
+    const bool ofTheRun = error == runError_ && run_.Unremoved().has_value();
+    return RunErrorDetails(error, run_.CurrentProject(), ofTheRun ? &*run_.Unremoved() : nullptr);
+  });
 }
 
 void TForm1::CreateControls() {
@@ -81,6 +85,14 @@ void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) {
   AppendToQueue(full);
 }
 
+// Logging off or shutting down: the process may be ended as soon as this
+// returns, perhaps before control is back in the run, so the run's incomplete
+// output is removed here; the run then stops at once.
+void TForm1::OnEndSession() {
+  App().Terminate();
+  run_.AbandonOutputNow();
+}
+
 void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
   if (key != VK_BACK && key != VK_DELETE) return;
   // During a run the first entry is the one being converted: it stays.
@@ -92,7 +104,15 @@ void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
 
 // The run shows the count and asks for termination itself, or stops without
 // them when the window was closed meanwhile; a click during a run does nothing.
-void TForm1::Button2Click() { run_.Run(*this); }
+void TForm1::Button2Click() {
+  runError_ = nullptr;
+  try {
+    run_.Run(*this);
+  } catch (...) {
+    runError_ = std::current_exception();
+    throw;
+  }
+}
 
 // --- RunHost
 
@@ -119,8 +139,12 @@ std::unique_ptr<OutputFile> TForm1::CreateOutput(std::u16string_view path) {
 
 bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
 
+// A project of mode 0 or 1 ends the run with the count: the box also says
+// when that project's incomplete output could not be removed.
 void TForm1::ShowCountMessage(std::u16string_view text) {
-  App().Dialogs().ShowMessage(Handle(), winui::WideFromU16(text), App().Title(), MB_OK);
+  std::wstring shown = winui::WideFromU16(text);
+  if (run_.Unremoved()) shown += L"\r\n\r\n" + winui::WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));
+  App().Dialogs().ShowMessage(Handle(), shown, App().Title(), MB_OK);
 }
 
 void TForm1::RequestTermination() { App().Terminate(); }

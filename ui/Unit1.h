@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class TForm1 : public winui::Form, private RunHost {
   void CreateControls() override;
   void OnCreate() override { FormCreate(); }
   void OnDropFiles(const std::vector<std::wstring>& paths) override;
+  void OnEndSession() override;
 
  private:
   // RunHost: what the conversion run sees of the window.
@@ -63,6 +65,7 @@ class TForm1 : public winui::Form, private RunHost {
   LinkedCoreLibrary coreLibrary_;
   Win32AnsiCodePage codePage_;
   ConversionRun run_{coreLibrary_, codePage_};
+  std::exception_ptr runError_;  // the error the last run ended on, for the error box
 };
 
 // The program's main window, as the start-up made it.

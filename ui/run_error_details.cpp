@@ -1,10 +1,13 @@
 #include "ui/run_error_details.h"
 
+#include "conversion/conversion_run.h"
 #include "conversion/output_error.h"
 #include "conversion/output_path.h"
 #include "ui/winui/wide_text.h"
 
-std::wstring RunErrorDetails(const std::exception_ptr& error, std::u16string_view project) {
+namespace {
+
+std::wstring OutputErrorDetails(const std::exception_ptr& error, std::u16string_view project) {
   if (project.empty()) return {};
   try {
     std::rethrow_exception(error);
@@ -14,4 +17,16 @@ std::wstring RunErrorDetails(const std::exception_ptr& error, std::u16string_vie
   } catch (...) {
     return {};
   }
+}
+
+}  // namespace
+
+std::wstring RunErrorDetails(const std::exception_ptr& error, std::u16string_view project,
+                             const UnremovedOutput* unremoved) {
+  std::wstring details = OutputErrorDetails(error, project);
+  if (unremoved != nullptr) {
+    if (!details.empty()) details += L"\r\n\r\n";
+    details += winui::WideFromU16(UnremovedOutputMessage(*unremoved));
+  }
+  return details;
 }

@@ -63,6 +63,10 @@ CliChild::~CliChild() {
   }
 }
 
+void CliChild::UseProgram(const std::string& program) {
+  fs::copy_file(FromBuild(program), dir_ / "vantorel-cli.exe", fs::copy_options::overwrite_existing);
+}
+
 CliResult CliChild::Run(const std::vector<std::wstring>& projects) {
   Start(projects, false);
   return Finish();

@@ -19,6 +19,10 @@ class CliChild {
   CliChild();
   ~CliChild();
 
+  // Runs the build of the converter at `program` (a path the build gives)
+  // instead of vantorel-cli from now on.
+  void UseProgram(const std::string& program);
+
   // Runs the converter on the given paths (each quoted) and waits for it.
   CliResult Run(const std::vector<std::wstring>& projects);
 

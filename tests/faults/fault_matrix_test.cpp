@@ -40,6 +40,7 @@ struct Arranged {
   std::shared_ptr<void> cleanup{};        // undoes what a failed test left (before the folder goes)
   std::string skip{};                     // why this fault cannot be made here
   long long cells = kCells;               // of the entry's map
+  bool closeFails = false;                // the console converter's build with failing_close.cpp
 };
 
 struct FaultCase {
@@ -48,6 +49,7 @@ struct FaultCase {
   Ending ending;
   std::int32_t code;                                      // of an output error; 0 for a project error
   std::function<std::wstring(const std::wstring&)> text;  // the error's text, for the entry
+  std::int32_t unremovedCode = 0;  // the entry's output could not be removed: the deletion's code
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
@@ -66,6 +68,23 @@ std::wstring ItIsTheProject(const std::wstring& entry) {
 void ExpectAbsent(const fs::path& path) { EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path; }
 
 void ExpectContent(const fs::path& path, const std::string& bytes) { EXPECT_EQ(ReadBytes(path), bytes) << path; }
+
+// What the window and the console converter say of an incomplete output a
+// reader keeps from being deleted.
+std::wstring NotRemoved(const std::wstring& entry, std::int32_t code) {
+  return L"The incomplete output " + OutputOf(entry).wstring() + L" could not be removed (code " +
+         std::to_wstring(code) + L"); it is empty.";
+}
+
+// A project whose phase lines fill more than one block of the output, then
+// fail: one of XCells and YCells is negative.
+std::string FailsAfterTheFirstBlock() {
+  return "[Project]\nMode=2\nXCells=-3\nYCells=2\nPhaseCount=3000\n[Header]\nAuthor=Fails\n";
+}
+
+std::wstring NegativeMap(const std::wstring& entry) {
+  return L"The project \"" + entry + L"\" has a map of -6 points (one of XCells and YCells is negative).";
+}
 
 // The faulty entry "b.cpr" written as a good project, once the cause is gone.
 void WriteGood(const std::wstring& entry) { WriteBytes(entry, ProjectText(2, 3, 2, "Mended")); }
@@ -198,6 +217,36 @@ const FaultCase kFaults[] = {
      // code (as Wine does on Linux): the runtime's own "disk full".
      Ending::Error, 101, std::bind_front(Constant, L"Disque plein")},
 
+    {"OutputHeldByAReader",
+     // A viewer shows the earlier result and shares writing but not deleting:
+     // the run empties the file it cannot delete, and says so.
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+       WriteBytes(entry, FailsAfterTheFirstBlock());
+       const fs::path output = OutputOf(entry);
+       WriteBytes(output, "an earlier result");
+       auto reader = std::make_shared<std::shared_ptr<void>>(
+           CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                       nullptr),
+           [](void* h) { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); });
+       EXPECT_NE(reader->get(), INVALID_HANDLE_VALUE);
+       return Arranged{entry, [output] { EXPECT_EQ(fs::file_size(output), 0u) << "left, and empty"; },
+                       [reader, entry] { reader->reset(), WriteGood(entry); }};
+     },
+     Ending::Error, 0, NegativeMap, ERROR_SHARING_VIOLATION},
+
+    {"CloseFails",  // as a delayed write failing on a network share: the output is removed all the same
+     [](const ProjectFolder& folder) {
+       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+       const fs::path output = OutputOf(entry);
+       const fs::path marker = output.wstring() + L".close-fails";
+       WriteBytes(marker, "");
+       Arranged arranged{entry, [output] { ExpectAbsent(output); }, [marker] { fs::remove(marker); }};
+       arranged.closeFails = true;
+       return arranged;
+     },
+     Ending::Error, ERROR_UNEXP_NET_ERR, std::bind_front(Constant, L"Erreur E/S 59")},
+
     {"ProjectMissing",
      [](const ProjectFolder& folder) {
        const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
@@ -314,6 +363,7 @@ TEST_P(WindowFaultTest, ShowsTheErrorKeepsTheQueueAndConvertsTheRestOnceMended) 
   std::wstring expected = winui::ErrorDisplayText(fault.text(b));
   if (fault.code != 0)
     expected += L"\r\n\r\nOutput file: " + OutputOf(b).wstring() + L"\r\nError code: " + std::to_wstring(fault.code);
+  if (fault.unremovedCode != 0) expected += L"\r\n\r\n" + NotRemoved(b, fault.unremovedCode);
   EXPECT_EQ(shown.text, expected);
   EXPECT_EQ(shown.style, static_cast<UINT>(MB_ICONSTOP | MB_OK));
   EXPECT_EQ(Queue(), (Paths{b, c}));
@@ -361,6 +411,7 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   Arranged arranged = fault.arrange(folder);
   if (!arranged.skip.empty()) GTEST_SKIP() << arranged.skip;
   const std::wstring& b = arranged.entry;
+  if (arranged.closeFails) cli.UseProgram(VANTOREL_CLI_CLOSE_FAILS_EXE);
   const std::string wroteA = "Wrote " + Utf8(OutputOf(a).wstring()) + "\r\n";
   const CliResult r = cli.Run({a, b, c});
 
@@ -388,7 +439,10 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   EXPECT_EQ(r.exitCode, 1u);
   EXPECT_EQ(r.out, wroteA) << "no count after an error";
   const std::string code = fault.code != 0 ? " (code " + std::to_string(fault.code) + ")" : "";
-  EXPECT_EQ(r.err, "vantorel-cli: error: " + Utf8(fault.text(b)) + code + "\r\n  project: " + Utf8(b) + "\r\n");
+  const std::string unremoved =
+      fault.unremovedCode != 0 ? "vantorel-cli: " + Utf8(NotRemoved(b, fault.unremovedCode)) + "\r\n" : "";
+  EXPECT_EQ(r.err,
+            "vantorel-cli: error: " + Utf8(fault.text(b)) + code + "\r\n  project: " + Utf8(b) + "\r\n" + unremoved);
   ExpectAbsent(OutputOf(c));
 
   arranged.mend();

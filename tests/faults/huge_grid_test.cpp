@@ -1,9 +1,12 @@
-// A huge grid with few stored points (100000 x 100000, two points): a run
-// that would take hours. The window stays usable while it works and closing
-// the window stops it; the console converter stops on Ctrl+C. Neither leaves
-// the incomplete output behind.
+// A huge grid with few stored points (100000 x 100000, two points), and a
+// project that claims 2^31 - 1 phases: runs that would take hours. The window
+// stays usable while it works, and closing the window or ending the session
+// stops it; the console converter stops on Ctrl+C. Neither leaves the
+// incomplete output behind.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <functional>
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
@@ -15,6 +18,83 @@ namespace fs = std::filesystem;
 using Paths = std::vector<std::wstring>;
 
 constexpr long long kHugeSide = 100000;
+
+// No phase sections: every phase line is one of zeros.
+const std::string kHugePhaseCount =
+    "[Project]\nMode=2\nXCells=3\nYCells=2\nPhaseCount=2147483647\n[Header]\nAuthor=Phases\n[Points]\n";
+
+// A run in the window with `act` called at every tick of a 50 ms timer (from
+// inside the run, as the user's input arrives), until it answers true.
+class LongRunWindowTest : public WindowTest {
+ protected:
+  void RunActing(std::function<bool()> act) {
+    act_ = std::move(act);
+    current = this;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, Tick);
+    ASSERT_NE(timer, 0u);
+    Click(form.Button2);
+    KillTimer(nullptr, timer);
+  }
+  static bool HasBytes(const fs::path& file) {
+    std::error_code error;
+    return fs::file_size(file, error) > 0 && !error;
+  }
+
+  ProjectFolder folder;
+
+ private:
+  static LongRunWindowTest* current;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current->act_ && current->act_()) current->act_ = nullptr;
+  }
+  std::function<bool()> act_;
+};
+LongRunWindowTest* LongRunWindowTest::current = nullptr;
+
+TEST_F(LongRunWindowTest, ClosingTheWindowStopsAHugePhaseCount) {
+  const fs::path phases = folder.Path() / L"phases.cpr";
+  WriteBytes(phases, kHugePhaseCount);
+  const fs::path output = OutputOf(phases.wstring());
+  form.AppendToQueue({phases.wstring()});
+  RunActing([&] {
+    if (!HasBytes(output)) return false;  // not in the phase lines yet
+    PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    return true;
+  });
+
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(fs::exists(output)) << "the incomplete output is removed";
+  EXPECT_EQ(Queue(), (Paths{phases.wstring()}));
+}
+
+// Logging off: the window agrees to end the session and goes on; when the
+// session ends, the incomplete output is gone before the handler returns
+// (the process may be ended right after), and the run stops.
+TEST_F(LongRunWindowTest, EndingTheSessionRemovesTheIncompleteOutputFirst) {
+  const fs::path huge = folder.Path() / L"huge.cpr";
+  WriteBytes(huge, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
+  const fs::path output = OutputOf(huge.wstring());
+  form.AppendToQueue({huge.wstring()});
+  LRESULT agreed = FALSE;
+  bool presentAfterQuery = false, goneWhenEnded = false;
+  RunActing([&] {
+    if (!HasBytes(output)) return false;
+    agreed = SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    presentAfterQuery = fs::exists(output) && !application.Terminated();
+    SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    goneWhenEnded = !fs::exists(output);
+    return true;
+  });
+
+  EXPECT_TRUE(agreed);
+  EXPECT_TRUE(presentAfterQuery) << "the session may still be cancelled";
+  EXPECT_TRUE(goneWhenEnded);
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_EQ(Queue(), (Paths{huge.wstring()}));
+}
 
 // Steps the user takes while the run works, one per timer tick once the
 // bar has moved: choose a file, press "Convert to CTF" again, close.
@@ -73,15 +153,16 @@ TEST_F(HugeGridWindowTest, StaysUsableAndClosingTheWindowStopsTheRun) {
   EXPECT_GT(form.ProgressBar1.Position(), 0);
 }
 
-// The console converter on the huge grid, in a console of its own, once it
-// has written part of the map. The test attaches to that console to act on
-// it as a user would.
-class HugeGridCliTest : public ::testing::Test {
+// The console converter on a long run, in a console of its own, once it has
+// written part of the file. The test attaches to that console to act on it as
+// a user would.
+class LongRunCliTest : public ::testing::TestWithParam<const char*> {
  protected:
-  HugeGridCliTest() {
-    WriteBytes(huge, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
+  LongRunCliTest() {
+    WriteBytes(huge, std::string(GetParam()) == "grid" ? ProjectText(2, kHugeSide, kHugeSide, "Huge")
+                                                       : kHugePhaseCount);
     cli.Start({huge.wstring()}, true);
-    // Wait (bounded) until the run has written part of the map.
+    // Wait (bounded) until the run has written part of the file.
     for (int i = 0; i < 6000 && cli.Running(); ++i) {
       std::error_code error;
       if (fs::file_size(output, error) > 1000000 && !error) break;
@@ -104,7 +185,7 @@ class HugeGridCliTest : public ::testing::Test {
   CliChild cli;
 };
 
-TEST_F(HugeGridCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
+TEST_P(LongRunCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
   ASSERT_TRUE(cli.Running());
   AttachToItsConsole();
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
@@ -117,5 +198,8 @@ TEST_F(HugeGridCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(fs::exists(output));
 }
+
+INSTANTIATE_TEST_SUITE_P(HugeGridOrPhaseCount, LongRunCliTest, ::testing::Values("grid", "phases"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -41,12 +41,14 @@ std::vector<int> WindowTest::Selection() {
   return selected;
 }
 
-void WindowTest::PressKey(WORD key, bool shift, bool control) {
+void WindowTest::PressKey(WORD key, bool shift, bool control, bool alt) {
   BYTE keys[256] = {};
   if (shift) keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
   if (control) keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+  if (alt) keys[VK_MENU] = keys[VK_LMENU] = 0x80;
   SetKeyboardState(keys);
-  SendMessageW(form.ListBox1.Handle(), WM_KEYDOWN, key, 1);
+  // The context code (bit 29) tells that Alt is down.
+  SendMessageW(form.ListBox1.Handle(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? 1 | 1 << 29 : 1);
   BYTE none[256] = {};
   SetKeyboardState(none);
 }

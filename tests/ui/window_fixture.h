@@ -22,8 +22,9 @@ class WindowTest : public ::testing::Test {
   std::vector<std::wstring> Queue();
   void Select(const std::vector<int>& indices);
   std::vector<int> Selection();
-  // WM_KEYDOWN to the list, with Shift and/or Ctrl held in the keyboard state.
-  void PressKey(WORD key, bool shift = false, bool control = false);
+  // WM_KEYDOWN to the list, with Shift and/or Ctrl held in the keyboard state;
+  // with Alt held, WM_SYSKEYDOWN as the system sends it.
+  void PressKey(WORD key, bool shift = false, bool control = false, bool alt = false);
   // A DROPFILES block as Explorer makes it, posted as WM_DROPFILES.
   void PostDrop(const std::vector<std::wstring>& paths);
   void Click(const winui::Button& button);

@@ -114,6 +114,24 @@ TEST_F(WindowTest, StartsWithAnEmptyQueueAHiddenBarAndAnEmptyStatusBeneathTheLis
   const RECT label = ClientBounds(form.Label1.Handle());
   EXPECT_EQ(label.left, winui::Scale(8, form.Dpi()));
   EXPECT_EQ(label.top, winui::Scale(294, form.Dpi()));
+  // Empty, it measures one space of the window's font: 3 x 13 in Tahoma 8 pt.
+  HDC dc = GetDC(form.Label1.Handle());
+  HGDIOBJ old = SelectObject(dc, form.Font());
+  SIZE space{};
+  GetTextExtentPoint32W(dc, L" ", 1, &space);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  ReleaseDC(form.Label1.Handle(), dc);
+  EXPECT_GT(space.cx, 0);
+  EXPECT_EQ(label.right - label.left, space.cx);
+  EXPECT_EQ(label.bottom - label.top, metrics.tmHeight);
+  if (std::wstring(face) == L"Tahoma" && form.Dpi() == 96) {
+    EXPECT_EQ(label.right - label.left, 3);
+    EXPECT_EQ(label.bottom - label.top, 13);
+  }
 
   const LONG listStyle = GetWindowLongW(form.ListBox1.Handle(), GWL_STYLE);
   EXPECT_NE(listStyle & LBS_EXTENDEDSEL, 0);
@@ -155,6 +173,7 @@ TEST_F(WindowTest, BackspaceAndDeleteRemoveEverySelectedEntryWhateverTheModifier
     bool shift, control;
     std::vector<int> selected;
     Paths left;
+    bool alt = false;
   } cases[] = {
       {"Delete", VK_DELETE, false, false, {1}, {L"a", L"c", L"d"}},
       {"Backspace", VK_BACK, false, false, {0, 3}, {L"b", L"c"}},
@@ -164,14 +183,31 @@ TEST_F(WindowTest, BackspaceAndDeleteRemoveEverySelectedEntryWhateverTheModifier
       {"nothing selected", VK_DELETE, false, false, {}, {L"a", L"b", L"c", L"d"}},
       {"another key", 'X', false, false, {0, 1}, {L"a", L"b", L"c", L"d"}},
       {"Insert", VK_INSERT, false, false, {0}, {L"a", L"b", L"c", L"d"}},
+      // With Alt the keys come as WM_SYSKEYDOWN.
+      {"Alt+Delete", VK_DELETE, false, false, {1}, {L"a", L"c", L"d"}, true},
+      {"Alt+Backspace", VK_BACK, false, false, {0, 3}, {L"b", L"c"}, true},
+      {"Ctrl+Alt+Shift+Delete", VK_DELETE, true, true, {2}, {L"a", L"b", L"d"}, true},
+      {"Alt+X", 'X', false, false, {0, 1}, {L"a", L"b", L"c", L"d"}, true},
   };
   for (const auto& c : cases) {
     SendMessageW(form.ListBox1.Handle(), LB_RESETCONTENT, 0, 0);
     form.AppendToQueue({L"a", L"b", L"c", L"d"});
     Select(c.selected);
-    PressKey(c.key, c.shift, c.control);
+    PressKey(c.key, c.shift, c.control, c.alt);
     EXPECT_EQ(Queue(), c.left) << c.what;
   }
+  Pump();
+  EXPECT_FALSE(application.Terminated());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowTest, AltF4InTheListStillClosesTheWindow) {
+  form.AppendToQueue({L"a"});
+  Select({0});
+  PressKey(VK_F4, false, false, true);
+  Pump();
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_EQ(Queue(), (Paths{L"a"}));
 }
 
 TEST_F(WindowTest, DroppedFilesAreAppendedLikeChosenOnes) {

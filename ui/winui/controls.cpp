@@ -28,7 +28,9 @@ void Label::ApplyDpi(UINT dpi, HFONT font) {
 
 void Label::FitToText() {
   if (sizing_ != Sizing::kAutoSize) return;
-  const std::wstring text = Text();
+  // An empty caption measures one space, as the label it stands for does.
+  std::wstring text = Text();
+  if (text.empty()) text = L" ";
   HDC dc = GetDC(Handle());
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
   SIZE size{};
@@ -144,7 +146,9 @@ void ListBox::ApplyDpi(UINT dpi, HFONT font) {
 LRESULT CALLBACK ListBox::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR self) {
   auto* list = reinterpret_cast<ListBox*>(self);
-  if (message == WM_KEYDOWN && list->keyHandler_) {
+  // With Alt held a key arrives as WM_SYSKEYDOWN; it goes on to the list's
+  // usual handling all the same (Alt+F4, the menu keys).
+  if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && list->keyHandler_) {
     WORD key = static_cast<WORD>(wParam);
     const ShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
     list->keyHandler_(key, shift);  // the form's handler catches its own errors

@@ -13,7 +13,7 @@
 namespace winui {
 
 // Static text. A word-wrapped label keeps its size; an auto-sized one takes
-// the size of its text whenever the text changes.
+// the size of its text whenever the text changes (of one space when empty).
 class Label : public Control {
  public:
   enum class Sizing { kWordWrap, kAutoSize };
@@ -63,8 +63,8 @@ class ListBox : public Control {
   ListBox(DesignBounds bounds, int itemHeight) : Control(bounds), itemHeight_(itemHeight) {}
   void Create(HWND parent, int id, UINT dpi, HFONT font);
   void ApplyDpi(UINT dpi, HFONT font) override;
-  // Called for every key pressed in the list before the list's own handling;
-  // setting the key to 0 suppresses that handling.
+  // Called for every key pressed in the list (with or without Alt) before
+  // the list's own handling; setting the key to 0 suppresses that handling.
   void OnKeyDown(KeyHandler handler) { keyHandler_ = std::move(handler); }
 
   int Count() const;

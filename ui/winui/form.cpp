@@ -17,14 +17,22 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 
-void RegisterFormClass(HINSTANCE instance) {
+HICON LoadIconOfSize(HINSTANCE instance, int resource, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resource), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
+}
+
+void RegisterFormClass(HINSTANCE instance, int iconResource) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   if (GetClassInfoExW(instance, kFormClass, &windowClass)) return;
   windowClass.lpfnWndProc = DefWindowProcW;  // replaced once the window knows its Form
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  if (iconResource != 0) {
+    windowClass.hIcon = LoadIconOfSize(instance, iconResource, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = LoadIconOfSize(instance, iconResource, SM_CXSMICON, SM_CYSMICON);
+  }
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = kFormClass;
   if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("The window class could not be registered");
@@ -61,7 +69,7 @@ void Form::MakeFont() {
 
 void Form::CreateHandle() {
   HINSTANCE instance = application_.Instance();
-  RegisterFormClass(instance);
+  RegisterFormClass(instance, layout_.iconResource);
   dpi_ = DpiOfSystem();
   SIZE size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle,
                                   kExStyle, dpi_);
@@ -103,6 +111,8 @@ void Form::Destroy() {
 }
 
 void Form::OnClose() { application_.Terminate(); }
+
+void Form::OnEndSession() { application_.Terminate(); }
 
 void Form::Guarded(const std::function<void()>& handler) noexcept {
   try {
@@ -163,6 +173,11 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       OnClose();  // the window itself lives until the program destroys it
+      return 0;
+    case WM_QUERYENDSESSION:
+      return OnQueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      if (wParam) OnEndSession();  // FALSE: the session goes on after all
       return 0;
     case kDpiChanged:
       ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));

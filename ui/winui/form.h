@@ -22,6 +22,7 @@ struct FormLayout {
   int clientWidth, clientHeight;  // pixels at 96 DPI
   std::wstring fontFace;
   int fontHeight;  // character height in pixels at 96 DPI
+  int iconResource = 0;  // the program's icon (large and small), 0 for the system's
 };
 
 class Form {
@@ -47,6 +48,11 @@ class Form {
   // The window was closed by the user; the default requests termination.
   virtual void OnClose();
   virtual void OnDropFiles(const std::vector<std::wstring>& paths) { (void)paths; }
+  // The user logs off or the system shuts down: the session ends once
+  // OnEndSession returns, and the process may be ended at any moment after.
+  // The default agrees to end and requests termination.
+  virtual bool OnQueryEndSession() { return true; }
+  virtual void OnEndSession();
 
   // Every control is placed again when the window moves to a monitor of
   // another DPI.
