@@ -4,10 +4,24 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "conversion/output_error.h"
 #include "conversion/win32_output_file.h"
+
+// While set, an allocation of the output buffer's size fails, as it may when
+// memory runs short.
+static bool g_failBufferAllocation = false;
+
+void* operator new[](std::size_t size) {
+  if (g_failBufferAllocation && size == TextOutput::kBufferSize) throw std::bad_alloc();
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -93,6 +107,65 @@ TEST_F(Win32OutputFileTest, AbandonAndDestructionDeleteTheFile) {
   const std::wstring dropped = PathOf(L"dropped.ctf");
   Win32OutputFile::Create(dropped)->Text().Write("never closed");
   EXPECT_FALSE(Exists(dropped));
+}
+
+// A viewer holds the file open with write sharing but without delete sharing:
+// the file cannot be deleted, so it is left empty, and Abandon says so.
+TEST_F(Win32OutputFileTest, AFileAReaderKeepsIsLeftEmptyAndReportedNotRemoved) {
+  const std::wstring path = PathOf(L"held.ctf");
+  auto file = Win32OutputFile::Create(path);
+  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  file->Text().Write(std::string(TextOutput::kBufferSize + 300, 'y'));  // one block on the disk
+  const AbandonResult result = file->Abandon();
+  EXPECT_FALSE(result.removed);
+  EXPECT_EQ(result.code, ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(result.emptied);
+  EXPECT_EQ(GetFileSize(reader, nullptr), 0u);
+  EXPECT_FALSE(file->IsOpen());
+  const AbandonResult again = file->Abandon();
+  EXPECT_EQ(again.removed, result.removed);
+  EXPECT_EQ(again.code, result.code);
+  CloseHandle(reader);
+}
+
+// A close that fails (as a delayed write failing on a network share does)
+// gives the handle up: Close reports the code, and Abandon still removes the
+// file, which the run counts as incomplete.
+TEST_F(Win32OutputFileTest, AFailedCloseStillLetsTheFileBeRemoved) {
+  static const auto failAfterClosing = [](HANDLE handle) -> BOOL {
+    CloseHandle(handle);
+    SetLastError(ERROR_UNEXP_NET_ERR);
+    return FALSE;
+  };
+  const std::wstring path = PathOf(L"network.ctf");
+  auto file = Win32OutputFile::Create(path);
+  file->Text().Write("complete, but not closed");
+  Win32OutputFile::ReplaceCloseHandleForTests(+failAfterClosing);
+  std::int32_t code = 0;
+  try {
+    file->Close();
+  } catch (const OutputError& error) {
+    code = error.code();
+  }
+  Win32OutputFile::ReplaceCloseHandleForTests(nullptr);
+  EXPECT_EQ(code, ERROR_UNEXP_NET_ERR);
+  EXPECT_TRUE(Exists(path));
+  EXPECT_TRUE(file->Abandon().removed);
+  EXPECT_FALSE(Exists(path));
+}
+
+// The handle is owned from the moment CreateFileW answers: when the buffer
+// cannot be made, it is closed (the file can be opened without sharing).
+TEST_F(Win32OutputFileTest, TheHandleIsClosedWhenTheBufferCannotBeMade) {
+  const std::wstring path = PathOf(L"no-memory.ctf");
+  g_failBufferAllocation = true;
+  EXPECT_THROW(Win32OutputFile::Create(path), std::bad_alloc);
+  g_failBufferAllocation = false;
+  HANDLE alone = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "still open: " << GetLastError();
+  if (alone != INVALID_HANDLE_VALUE) CloseHandle(alone);
 }
 
 TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
