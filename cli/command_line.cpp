@@ -42,5 +42,6 @@ std::u16string UsageText() {
          u"error, its code and the project are on stderr; the projects after it are not\r\n"
          u"converted); 2 usage error; 3 a project of mode 0 or 1 ended the run (it and\r\n"
          u"the projects after it are not converted); 130 interrupted by Ctrl+C.\r\n"
-         u"An output file that was not completed is removed.\r\n";
+         u"An output file that was not completed is removed; when another program\r\n"
+         u"holds it open so that it cannot be, it is emptied and stderr says so.\r\n";
 }
