@@ -3,6 +3,8 @@
 // user does while a run is in progress.
 #include "tests/ui/window_fixture.h"
 
+#include <fstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,6 +57,25 @@ TEST_F(WindowRunTest, AProjectOfMode1StopsTheRunWithTheRestQueued) {
   EXPECT_FALSE(fs::exists(Output(c)));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, L"1 file(s) converted");
+  EXPECT_TRUE(application.Terminated());
+}
+
+// The output of the project that stops the run is held by a reader without
+// delete sharing: the count message also says that it stays, empty.
+TEST_F(WindowRunTest, TheCountMessageSaysWhenTheStoppingProjectsOutputStays) {
+  const std::wstring b = folder.WriteProject(L"b.cpr", 1, 3, 2);
+  std::ofstream(Output(b), std::ios::binary) << "an earlier result";
+  HANDLE reader = CreateFileW(Output(b).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  form.AppendToQueue({b});
+  Click(form.Button2);
+  EXPECT_EQ(GetFileSize(reader, nullptr), 0u);
+  CloseHandle(reader);
+
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, L"0 file(s) converted\r\n\r\nThe incomplete output " + Output(b).wstring() +
+                                          L" could not be removed (code 32); it is empty.");
   EXPECT_TRUE(application.Terminated());
 }
 
