@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/fpu_control.h"
+#include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
-#include "conversion/win32_full_path.h"
+#include "win32/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "conversion/win32_output_file.h"
-#include "conversion/win32_same_file.h"
+#include "output/win32_output_file.h"
+#include "win32/win32_same_file.h"
 
 namespace {
 

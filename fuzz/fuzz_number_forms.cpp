@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/extended_bits.h"
-#include "conversion/number_forms.h"
+#include "numbers/extended_bits.h"
+#include "numbers/number_forms.h"
 
 namespace {
 

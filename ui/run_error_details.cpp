@@ -1,6 +1,6 @@
 #include "ui/run_error_details.h"
 
-#include "conversion/output_error.h"
+#include "output/output_error.h"
 #include "conversion/output_path.h"
 #include "ui/winui/wide_text.h"
 

@@ -1,0 +1,81 @@
+#include "output/win32_output_file.h"
+
+#include <windows.h>
+
+#include "output/output_error.h"
+#include "win32/win32_full_path.h"
+
+namespace {
+
+// CreateFileW takes paths up to MAX_PATH - 12 characters without the
+// long-path prefix (the limit of directory names applies to every path).
+constexpr std::size_t kPlainPathLimit = MAX_PATH - 12;
+
+// The runtime's own codes, beside the system's.
+constexpr std::int32_t kOutputErrorDiskFull = 101;
+constexpr std::int32_t kOutputErrorNotOpen = 103;
+
+[[noreturn]] void RaiseLastError() { throw OutputError(static_cast<std::int32_t>(GetLastError())); }
+
+}  // namespace
+
+std::wstring Win32SystemPath(std::wstring_view path) {
+  std::wstring plain(path);
+  if (plain.size() <= kPlainPathLimit || plain.starts_with(L"\\\\?\\")) return plain;
+  std::wstring full = FullPath(plain);
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return full;
+}
+
+std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path) {
+  std::wstring system_path = Win32SystemPath(path);
+  HANDLE handle = CreateFileW(system_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN) {
+    CloseHandle(handle);
+    throw OutputError(kOutputErrorNoFileType);
+  }
+  return std::unique_ptr<Win32OutputFile>(
+      new Win32OutputFile(handle, std::move(system_path), type == FILE_TYPE_CHAR));
+}
+
+Win32OutputFile::Win32OutputFile(void* handle, std::wstring system_path, bool character_device)
+    : handle_(handle),
+      system_path_(std::move(system_path)),
+      character_device_(character_device),
+      disk_file_(GetFileType(handle) == FILE_TYPE_DISK) {
+  text_.emplace(static_cast<ByteSink&>(*this));
+}
+
+Win32OutputFile::~Win32OutputFile() {
+  if (IsOpen()) Abandon();
+}
+
+void Win32OutputFile::WriteBlock(const char* data, std::size_t size) {
+  if (!IsOpen()) throw OutputError(kOutputErrorNotOpen);
+  DWORD written = 0;
+  if (!WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr)) RaiseLastError();
+  // A write that succeeds with fewer bytes means the medium is full, and
+  // GetLastError holds nothing for it: the runtime's own "disk full" code.
+  if (written != size) throw OutputError(kOutputErrorDiskFull);
+}
+
+void Win32OutputFile::Close() {
+  if (!IsOpen()) throw OutputError(kOutputErrorNotOpen);
+  text_->Flush();  // a failure leaves the handle open
+  HANDLE handle = handle_;
+  handle_ = nullptr;
+  if (!CloseHandle(handle)) RaiseLastError();
+}
+
+void Win32OutputFile::Abandon() noexcept {
+  if (!IsOpen()) return;
+  text_->Discard();
+  CloseHandle(handle_);
+  handle_ = nullptr;
+  if (disk_file_) DeleteFileW(system_path_.c_str());
+}

@@ -1,0 +1,46 @@
+// The output file over the Windows file API: CreateFileW (write access, others
+// may read, always a new or emptied file), WriteFile once per 64 KiB block,
+// CloseHandle. Every failure raises OutputError with the system's code.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "output/output_file.h"
+#include "output/text_output.h"
+
+class Win32OutputFile final : public OutputFile, private ByteSink {
+ public:
+  // Throws OutputError: the code of CreateFileW's failure, or 105 when the
+  // handle has no file type. Paths beyond MAX_PATH work (see the .cpp).
+  static std::unique_ptr<Win32OutputFile> Create(std::wstring_view path);
+
+  ~Win32OutputFile() override;  // an open file is abandoned
+  Win32OutputFile(const Win32OutputFile&) = delete;
+  Win32OutputFile& operator=(const Win32OutputFile&) = delete;
+
+  TextOutput& Text() override { return *text_; }
+  void Close() override;
+  void Abandon() noexcept override;
+
+  bool IsOpen() const noexcept { return handle_ != nullptr; }
+
+ private:
+  Win32OutputFile(void* handle, std::wstring system_path, bool character_device);
+
+  void WriteBlock(const char* data, std::size_t size) override;
+  bool IsCharacterDevice() const override { return character_device_; }
+
+  void* handle_;              // HANDLE; null once closed
+  std::wstring system_path_;  // as opened, for deleting an abandoned file
+  bool character_device_;
+  bool disk_file_;
+  std::optional<TextOutput> text_;  // made once the type above is known
+};
+
+// The form of a path handed to the file API: paths longer than MAX_PATH - 12
+// are made absolute and given the \\?\ (or \\?\UNC\) prefix so that they are
+// neither cut nor refused. Exposed for tests.
+std::wstring Win32SystemPath(std::wstring_view path);

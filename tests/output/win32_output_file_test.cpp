@@ -1,0 +1,140 @@
+// The output file over the Windows file API, run under Wine: content and
+// blocks, abandoning, long paths and the error codes of the usual failures.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "output/output_error.h"
+#include "output/win32_output_file.h"
+
+namespace {
+
+class Win32OutputFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1];
+    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    folder_ = std::wstring(temp) + L"vantorel-forms-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  void TearDown() override {
+    // Best effort: the folder is inside the test prefix anyway.
+    for (const std::wstring& path : created_) DeleteFileW(Win32SystemPath(path).c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  std::wstring PathOf(const std::wstring& name) {
+    created_.push_back(folder_ + L"\\" + name);
+    return created_.back();
+  }
+
+  static std::string ContentOf(const std::wstring& path) {
+    HANDLE h = CreateFileW(Win32SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string content(1 << 20, '\0');
+    DWORD read = 0;
+    ReadFile(h, content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
+    CloseHandle(h);
+    content.resize(read);
+    return content;
+  }
+
+  static bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(Win32SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  static std::int32_t CreateError(const std::wstring& path) {
+    try {
+      Win32OutputFile::Create(path);
+    } catch (const OutputError& error) {
+      return error.code();
+    }
+    return 0;
+  }
+
+  std::wstring folder_;
+  std::vector<std::wstring> created_;
+};
+
+TEST_F(Win32OutputFileTest, WholeBlocksReachTheDiskBeforeCloseAndEverythingAfter) {
+  const std::wstring path = PathOf(L"out.ctf");
+  auto file = Win32OutputFile::Create(path);
+  const std::string block(TextOutput::kBufferSize, 'x');
+  file->Text().Write(block);
+  file->Text().Write("Phases\t1");
+  file->Text().EndLine();
+  EXPECT_EQ(ContentOf(path).size(), TextOutput::kBufferSize);  // no flush per line
+  file->Close();
+  EXPECT_FALSE(file->IsOpen());
+  EXPECT_EQ(ContentOf(path), block + "Phases\t1\r\n");
+}
+
+TEST_F(Win32OutputFileTest, AnExistingFileIsEmptied) {
+  const std::wstring path = PathOf(L"again.ctf");
+  auto first = Win32OutputFile::Create(path);
+  first->Text().Write("a longer first content");
+  first->Close();
+  auto second = Win32OutputFile::Create(path);
+  second->Text().Write("short");
+  second->Close();
+  EXPECT_EQ(ContentOf(path), "short");
+}
+
+TEST_F(Win32OutputFileTest, AbandonAndDestructionDeleteTheFile) {
+  const std::wstring abandoned = PathOf(L"abandoned.ctf");
+  auto file = Win32OutputFile::Create(abandoned);
+  file->Text().Write(std::string(TextOutput::kBufferSize + 300, 'y'));
+  file->Abandon();
+  EXPECT_FALSE(Exists(abandoned));
+
+  const std::wstring dropped = PathOf(L"dropped.ctf");
+  Win32OutputFile::Create(dropped)->Text().Write("never closed");
+  EXPECT_FALSE(Exists(dropped));
+}
+
+TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
+  const std::wstring sub = folder_ + L"\\" + std::wstring(150, L'd');
+  ASSERT_TRUE(CreateDirectoryW(Win32SystemPath(sub).c_str(), nullptr));
+  const std::wstring path = sub + L"\\" + std::wstring(150, L'f') + L".ctf";
+  created_.push_back(path);
+  ASSERT_GT(path.size(), 300u);
+  auto file = Win32OutputFile::Create(path);
+  file->Text().Write("long");
+  file->Close();
+  EXPECT_EQ(ContentOf(path), "long");
+  DeleteFileW(Win32SystemPath(path).c_str());
+  RemoveDirectoryW(Win32SystemPath(sub).c_str());
+}
+
+TEST_F(Win32OutputFileTest, CreateFailuresGiveTheSystemCode) {
+  EXPECT_EQ(CreateError(folder_ + L"\\missing\\out.ctf"), ERROR_PATH_NOT_FOUND);  // 3
+  EXPECT_EQ(CreateError(folder_), ERROR_ACCESS_DENIED);                           // 5: a folder in the way
+  const std::wstring busy = PathOf(L"busy.ctf");
+  auto holder = Win32OutputFile::Create(busy);
+  EXPECT_EQ(CreateError(busy), ERROR_SHARING_VIOLATION);  // 32
+  holder->Close();
+}
+
+TEST_F(Win32OutputFileTest, CharacterDevices) {
+  auto null_device = Win32OutputFile::Create(L"NUL");
+  null_device->Text().Write("discarded");
+  null_device->Text().EndLine();
+  null_device->Close();
+
+  // Every write operation reaches a character device at once, so a full
+  // device fails on the write itself.
+  auto full = Win32OutputFile::Create(L"Z:\\dev\\full");
+  try {
+    full->Text().Write("x");
+    FAIL() << "writing to a full device succeeded";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(error.code(), ERROR_DISK_FULL);  // 112
+    EXPECT_STREQ(error.what(), "Erreur E/S 112");
+  }
+  full->Close();
+}
+
+}  // namespace
