@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TARGETS := native win32 win64
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all setup configure build test test-native test-win64 test-win32 demo bench dist clean
+.PHONY: all setup configure build test test-native test-win64 test-win32 demo bench dist format check-format clean
 
 all: build
 
@@ -54,6 +54,13 @@ bench: setup $(BUILD_ROOT)/native-release/build.ninja $(BUILD_ROOT)/win64/build.
 
 dist: setup build-win32
 	@sh scripts/dist.sh "$(BUILD_ROOT)"
+
+# The tree's one style (.clang-format, clang-format 14): format rewrites the
+# files, check-format fails on any file not in the style (part of make test).
+format:
+	@sh scripts/format.sh
+check-format:
+	@sh scripts/check-format.sh
 
 clean:
 	rm -rf $(BUILD_ROOT)
