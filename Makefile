@@ -38,7 +38,13 @@ test-%: build-%
 test: setup
 	@sh scripts/test-all.sh "$(BUILD_ROOT)" "$(JOBS)"
 
-demo: setup build-win64 build-native
+# The demo builds only the programs it runs: the generator (native), the
+# console converter and the stand-in (win64); no tests, no GoogleTest.
+DEMO_NATIVE_TARGETS := vantorel-make-project
+DEMO_WIN64_TARGETS := vantorel-cli hklcore5_standin
+demo: setup $(BUILD_ROOT)/native/build.ninja $(BUILD_ROOT)/win64/build.ninja
+	cmake --build $(BUILD_ROOT)/native -j $(JOBS) --target $(DEMO_NATIVE_TARGETS)
+	cmake --build $(BUILD_ROOT)/win64 -j $(JOBS) --target $(DEMO_WIN64_TARGETS)
 	@sh scripts/demo.sh "$(BUILD_ROOT)"
 
 # The benchmarks use a native build without sanitizers, and only the programs they run.
