@@ -5,9 +5,10 @@
 #include <climits>
 #include <vector>
 
-namespace {
+#include "win32/win32_long_path.h"
+#include "win32/win32_text.h"
 
-const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+namespace {
 
 int Length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
@@ -21,39 +22,26 @@ bool RefusesBestFitFlags(unsigned code_page) {
 
 std::string Convert(unsigned code_page, DWORD flags, std::u16string_view text, BOOL* used_default) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(code_page, flags, Wide(text), Length(text.size()), nullptr, 0, nullptr,
+  const int size = WideCharToMultiByte(code_page, flags, WideView(text).data(), Length(text.size()), nullptr, 0, nullptr,
                                        used_default);
   if (size <= 0) return {};
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, Wide(text), Length(text.size()), bytes.data(), size, nullptr,
+  WideCharToMultiByte(code_page, flags, WideView(text).data(), Length(text.size()), bytes.data(), size, nullptr,
                       used_default);
   return bytes;
 }
 
-// A full path beyond MAX_PATH reaches the file system only with the \\?\ prefix.
-std::wstring WithLongPathPrefix(std::wstring path) {
-  if (path.size() < MAX_PATH || path.starts_with(L"\\\\?\\")) return path;
-  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
-  if (path.starts_with(L"\\\\") && !path.starts_with(L"\\\\.\\")) return L"\\\\?\\UNC\\" + path.substr(2);
-  return path;
-}
-
-std::wstring WithoutLongPathPrefix(std::wstring path) {
-  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-  return path;
-}
-
 std::u16string ShortPathName(std::u16string_view path) {
-  const std::wstring long_path = WithLongPathPrefix(std::wstring(Wide(path), path.size()));
+  // A path of MAX_PATH characters or more reaches the file system only in its
+  // long-path form.
+  const std::wstring long_path = LongPathForm(WideView(path), MAX_PATH - 1);
   DWORD size = GetShortPathNameW(long_path.c_str(), nullptr, 0);
   while (size != 0) {
     std::vector<wchar_t> buffer(size);
     const DWORD length = GetShortPathNameW(long_path.c_str(), buffer.data(), size);
     if (length == 0) break;
     if (length < size) {
-      const std::wstring short_path = WithoutLongPathPrefix(std::wstring(buffer.data(), length));
-      return std::u16string(reinterpret_cast<const char16_t*>(short_path.data()), short_path.size());
+      return U16FromWide(WithoutLongPathPrefix(std::wstring_view(buffer.data(), length)));
     }
     size = length;
   }
@@ -73,7 +61,7 @@ std::u16string Win32AnsiCodePage::ToUtf16(std::string_view bytes) const {
   const int size = MultiByteToWideChar(code_page_, 0, bytes.data(), Length(bytes.size()), nullptr, 0);
   if (size <= 0) return {};
   std::u16string text(static_cast<std::size_t>(size), u'\0');
-  MultiByteToWideChar(code_page_, 0, bytes.data(), Length(bytes.size()), reinterpret_cast<wchar_t*>(text.data()),
+  MultiByteToWideChar(code_page_, 0, bytes.data(), Length(bytes.size()), WideBuffer(text),
                       size);
   return text;
 }

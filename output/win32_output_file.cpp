@@ -3,13 +3,9 @@
 #include <windows.h>
 
 #include "output/output_error.h"
-#include "win32/win32_full_path.h"
+#include "win32/win32_long_path.h"
 
 namespace {
-
-// CreateFileW takes paths up to MAX_PATH - 12 characters without the
-// long-path prefix (the limit of directory names applies to every path).
-constexpr std::size_t kPlainPathLimit = MAX_PATH - 12;
 
 // The runtime's own codes, beside the system's.
 constexpr std::int32_t kOutputErrorDiskFull = 101;
@@ -19,18 +15,8 @@ constexpr std::int32_t kOutputErrorNotOpen = 103;
 
 }  // namespace
 
-std::wstring Win32SystemPath(std::wstring_view path) {
-  std::wstring plain(path);
-  if (plain.size() <= kPlainPathLimit || plain.starts_with(L"\\\\?\\")) return plain;
-  std::wstring full = FullPath(plain);
-  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
-  return full;
-}
-
 std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path) {
-  std::wstring system_path = Win32SystemPath(path);
+  std::wstring system_path = LongPathForm(path, kWidePathPlainLimit);
   HANDLE handle = CreateFileW(system_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();

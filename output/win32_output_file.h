@@ -14,7 +14,8 @@
 class Win32OutputFile final : public OutputFile, private ByteSink {
  public:
   // Throws OutputError: the code of CreateFileW's failure, or 105 when the
-  // handle has no file type. Paths beyond MAX_PATH work (see the .cpp).
+  // handle has no file type. A path beyond the wide file calls' plain limit
+  // is opened in its long-path form (win32/win32_long_path.h).
   static std::unique_ptr<Win32OutputFile> Create(std::wstring_view path);
 
   ~Win32OutputFile() override;  // an open file is abandoned
@@ -39,8 +40,3 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   bool disk_file_;
   std::optional<TextOutput> text_;  // made once the type above is known
 };
-
-// The form of a path handed to the file API: paths longer than MAX_PATH - 12
-// are made absolute and given the \\?\ (or \\?\UNC\) prefix so that they are
-// neither cut nor refused. Exposed for tests.
-std::wstring Win32SystemPath(std::wstring_view path);

@@ -8,7 +8,7 @@
 #include "win32/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
-#include "ui/winui/wide_text.h"
+#include "win32/win32_text.h"
 
 TForm1* Form1 = nullptr;
 
@@ -97,7 +97,7 @@ void TForm1::Button2Click() { run_.Run(*this); }
 // --- RunHost
 
 int TForm1::QueueCount() { return ListBox1.Count(); }
-std::u16string TForm1::QueueEntry(int index) { return winui::U16FromWide(ListBox1.Item(index)); }
+std::u16string TForm1::QueueEntry(int index) { return U16FromWide(ListBox1.Item(index)); }
 void TForm1::SelectQueueEntry(int index) { ListBox1.SetSelected(index, true); }
 void TForm1::RemoveQueueEntry(int index) { ListBox1.Delete(index); }
 
@@ -108,19 +108,19 @@ void TForm1::ShowProgress() {
 
 void TForm1::SetProgressRange(std::int32_t maximum) { ProgressBar1.SetRange(0, maximum); }
 void TForm1::SetProgressPosition(std::int32_t position) { ProgressBar1.SetPosition(position); }
-void TForm1::SetStatus(std::u16string_view text) { Label1.SetCaption(winui::WideFromU16(text)); }
+void TForm1::SetStatus(std::u16string_view text) { Label1.SetCaption(WideFromU16(text)); }
 void TForm1::ProcessPendingEvents() { App().ProcessMessages(); }
 bool TForm1::StopRequested() { return App().Terminated(); }
 std::uint64_t TForm1::NowMilliseconds() { return GetTickCount64(); }
 
 std::unique_ptr<OutputFile> TForm1::CreateOutput(std::u16string_view path) {
-  return Win32OutputFile::Create(winui::WideFromU16(path));
+  return Win32OutputFile::Create(WideFromU16(path));
 }
 
 bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
 
 void TForm1::ShowCountMessage(std::u16string_view text) {
-  App().Dialogs().ShowMessage(Handle(), winui::WideFromU16(text), App().Title(), MB_OK);
+  App().Dialogs().ShowMessage(Handle(), WideFromU16(text), App().Title(), MB_OK);
 }
 
 void TForm1::RequestTermination() { App().Terminate(); }

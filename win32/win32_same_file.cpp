@@ -5,25 +5,25 @@
 #include <string>
 
 #include "win32/win32_full_path.h"
-#include "output/win32_output_file.h"
+#include "win32/win32_handle.h"
+#include "win32/win32_long_path.h"
+#include "win32/win32_text.h"
 
 namespace {
 
 bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
   // A path beyond MAX_PATH opens only in its \\?\ form.
-  const HANDLE file = CreateFileW(Win32SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool ok = GetFileInformationByHandle(file, &info) != 0;
-  CloseHandle(file);
-  return ok;
+  const UniqueHandle file(CreateFileW(LongPathForm(path, kWidePathPlainLimit).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file && GetFileInformationByHandle(file.get(), &info) != 0;
 }
 
 }  // namespace
 
 bool Win32IsSameFile(std::u16string_view a, std::u16string_view b) {
-  const std::wstring fullA = FullPath(std::wstring(a.begin(), a.end()));
-  const std::wstring fullB = FullPath(std::wstring(b.begin(), b.end()));
+  const std::wstring fullA = FullPath(WideView(a));
+  const std::wstring fullB = FullPath(WideView(b));
   if (CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
                            static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL) {
     return true;

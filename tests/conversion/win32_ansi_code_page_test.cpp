@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "conversion/win32_ansi_code_page.h"
+#include "win32/win32_text.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(Win32AnsiCodePage, PathForOpeningFallsBackToTheShortName) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   const std::optional<std::string> opened =
-      kWestern.PathForOpening(std::u16string(reinterpret_cast<const char16_t*>(path.c_str()), path.size()));
+      kWestern.PathForOpening(U16View(path));
   ASSERT_TRUE(opened.has_value());
   // The short form names the same file.
   EXPECT_NE(GetFileAttributesA(opened->c_str()), INVALID_FILE_ATTRIBUTES) << *opened;

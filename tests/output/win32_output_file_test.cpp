@@ -8,8 +8,12 @@
 
 #include "output/output_error.h"
 #include "output/win32_output_file.h"
+#include "win32/win32_long_path.h"
 
 namespace {
+
+// The form in which the output file opens a path.
+std::wstring SystemPath(const std::wstring& path) { return LongPathForm(path, kWidePathPlainLimit); }
 
 class Win32OutputFileTest : public testing::Test {
  protected:
@@ -21,7 +25,7 @@ class Win32OutputFileTest : public testing::Test {
   }
   void TearDown() override {
     // Best effort: the folder is inside the test prefix anyway.
-    for (const std::wstring& path : created_) DeleteFileW(Win32SystemPath(path).c_str());
+    for (const std::wstring& path : created_) DeleteFileW(SystemPath(path).c_str());
     RemoveDirectoryW(folder_.c_str());
   }
 
@@ -31,7 +35,7 @@ class Win32OutputFileTest : public testing::Test {
   }
 
   static std::string ContentOf(const std::wstring& path) {
-    HANDLE h = CreateFileW(Win32SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<missing>";
     std::string content(1 << 20, '\0');
@@ -43,7 +47,7 @@ class Win32OutputFileTest : public testing::Test {
   }
 
   static bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(Win32SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
   static std::int32_t CreateError(const std::wstring& path) {
@@ -97,7 +101,7 @@ TEST_F(Win32OutputFileTest, AbandonAndDestructionDeleteTheFile) {
 
 TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
   const std::wstring sub = folder_ + L"\\" + std::wstring(150, L'd');
-  ASSERT_TRUE(CreateDirectoryW(Win32SystemPath(sub).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(SystemPath(sub).c_str(), nullptr));
   const std::wstring path = sub + L"\\" + std::wstring(150, L'f') + L".ctf";
   created_.push_back(path);
   ASSERT_GT(path.size(), 300u);
@@ -105,8 +109,8 @@ TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
   file->Text().Write("long");
   file->Close();
   EXPECT_EQ(ContentOf(path), "long");
-  DeleteFileW(Win32SystemPath(path).c_str());
-  RemoveDirectoryW(Win32SystemPath(sub).c_str());
+  DeleteFileW(SystemPath(path).c_str());
+  RemoveDirectoryW(SystemPath(sub).c_str());
 }
 
 TEST_F(Win32OutputFileTest, CreateFailuresGiveTheSystemCode) {
