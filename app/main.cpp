@@ -35,7 +35,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   winui::Win32UserDialogs dialogs;
   winui::Application application(instance, dialogs);
   TForm1 form(application);
-  Form1 = &form;
   try {
     form.CreateHandle();
   } catch (...) {
@@ -54,6 +53,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   application.Run();
 
   form.Destroy();
-  Form1 = nullptr;
   return 0;
 }

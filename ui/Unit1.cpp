@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "app/resource.h"
 #include "output/win32_output_file.h"
 #include "win32/win32_same_file.h"
 #include "core/register_with_core.h"
@@ -9,8 +10,6 @@
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_text.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -27,7 +26,7 @@ constexpr wchar_t kProjectFilter[] = L"CPR files\0*.cpr\0";
 }  // namespace
 
 TForm1::TForm1(winui::Application& application)
-    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11}),
+    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11, VANTOREL_ICON_ID}),
       Label2({8, 8, 403, 27}, winui::Label::Sizing::kWordWrap),
       Image1({8, 41, 273, 137}),
       Button1({287, 41, 124, 25}),
