@@ -8,7 +8,7 @@
 #include "tests/faults/fault_files.h"
 #include "conversion/win32_ansi_code_page.h"
 #include "win32/win32_text.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 

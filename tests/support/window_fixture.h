@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/dialogs_double.h"
+#include "tests/support/dialogs_double.h"
 #include "ui/Unit1.h"
 #include "ui/winui/application.h"
 
