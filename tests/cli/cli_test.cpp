@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/wine_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// The Windows form of a path the build gives as a Unix one.
-fs::path FromBuild(std::string path) {
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  return fs::path("Z:" + path);
-}
 
 // A 2 × 1 map of the given mode.
 std::string ProjectText(int mode) {
@@ -32,19 +29,14 @@ struct Result {
   std::string out, err;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("vantorel-cli-test-" + std::to_string(GetCurrentProcessId()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::copy_file(FromBuild(VANTOREL_CLI_EXE), dir_ / "vantorel-cli.exe");
-    fs::copy_file(FromBuild(VANTOREL_STANDIN_DLL), dir_ / "hklcore5.dll");
+    fs::copy_file(WindowsPathOfUnix(VANTOREL_CLI_EXE), dir_ / "vantorel-cli.exe");
+    fs::copy_file(WindowsPathOfUnix(VANTOREL_STANDIN_DLL), dir_ / "hklcore5.dll");
   }
   void TearDown() override {
     std::error_code ignored;
@@ -82,8 +74,8 @@ class CliTest : public ::testing::Test {
     }
     CloseHandle(out);
     CloseHandle(err);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = ReadBytes(outPath);
+    result.err = ReadBytes(errPath);
     return result;
   }
 
@@ -99,7 +91,7 @@ TEST_F(CliTest, ConvertsEveryProjectAndNamesEachOutput) {
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\nWrote " + Full("b.ctf") + "\r\n2 file(s) converted\r\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(ReadAll(dir_ / "a.ctf").rfind("Channel Text File\r\nPrj\t" + Full("a.cpr") + "\r\n", 0), 0u)
+  EXPECT_EQ(ReadBytes(dir_ / "a.ctf").rfind("Channel Text File\r\nPrj\t" + Full("a.cpr") + "\r\n", 0), 0u)
       << "a relative path is queued in its full form";
   EXPECT_TRUE(Exists("b.ctf"));
 }
@@ -138,7 +130,7 @@ TEST_F(CliTest, ErrorsEndTheRunWithExitCodeOneNamingTheProject) {
     EXPECT_FALSE(Exists("missing.ctf"));
     EXPECT_FALSE(Exists("c.ctf"));
   }
-  EXPECT_EQ(ReadAll(dir_ / "x.ctf"), "keep me");
+  EXPECT_EQ(ReadBytes(dir_ / "x.ctf"), "keep me");
 }
 
 TEST_F(CliTest, UsageAndHelp) {

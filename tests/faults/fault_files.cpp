@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/faults/cli_child.h"
+#include "tests/support/wine_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +29,6 @@ fs::path OutputOf(const std::wstring& project) { return fs::path(project).replac
   return ::testing::AssertionSuccess();
 }
 
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::string ProjectText(int mode, long long xCells, long long yCells, const std::string& author) {
   return "[Project]\nMode=" + std::to_string(mode) + "\nXCells=" + std::to_string(xCells) +
          "\nYCells=" + std::to_string(yCells) + "\n[Header]\nAuthor=" + author +
@@ -40,19 +37,6 @@ std::string ProjectText(int mode, long long xCells, long long yCells, const std:
 }
 
 namespace {
-
-// The Unix name of a Windows path, through Wine's own export.
-std::string UnixPath(const fs::path& path) {
-  using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unixName == nullptr) return {};
-  char* folder = unixName(path.parent_path().c_str());
-  if (folder == nullptr) return {};
-  const std::string name = std::string(folder) + "/" + path.filename().string();
-  HeapFree(GetProcessHeap(), 0, folder);
-  return name;
-}
 
 // Starts a Unix program as a user's shell would. Wine runs it apart from its
 // own processes: the handle does not tell when it ends.
@@ -88,14 +72,14 @@ bool HasEntry(const fs::path& path) {
 }
 
 bool MakeUnixSymlink(const fs::path& link, const std::string& target) {
-  const std::string unixLink = UnixPath(link);
+  const std::string unixLink = UnixPathOf(link);
   return !unixLink.empty() &&
          StartUnix(L"/bin/ln -s \"" + fs::path(target).wstring() + L"\" \"" + fs::path(unixLink).wstring() + L"\"") &&
          WaitForEntry(link, true);
 }
 
 bool RemoveUnixSymlink(const fs::path& link) {
-  const std::string unixLink = UnixPath(link);
+  const std::string unixLink = UnixPathOf(link);
   return !unixLink.empty() && StartUnix(L"/bin/rm -f \"" + fs::path(unixLink).wstring() + L"\"") &&
          WaitForEntry(link, false);
 }

@@ -16,6 +16,7 @@
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
 #include "tests/support/window_fixture.h"
+#include "tests/support/wine_paths.h"
 #include "ui/winui/error_display.h"
 
 namespace {
@@ -159,9 +160,7 @@ Arranged ArrangeDiskFillsUpWhileWriting(const ProjectFolder&) {
     arranged.skip = "needs a small file system of its own: see fault_test.small_disk";
     return arranged;
   }
-  std::string unixPath = disk;
-  for (char& ch : unixPath) ch = ch == '/' ? '\\' : ch;
-  const fs::path folder = fs::path("Z:" + unixPath) / ("run-" + std::to_string(GetCurrentProcessId()));
+  const fs::path folder = WindowsPathOfUnix(disk) / ("run-" + std::to_string(GetCurrentProcessId()));
   fs::create_directories(folder);
   const fs::path entry = folder / L"b.cpr", filler = folder / L"filler";
   arranged.entry = entry.wstring();
