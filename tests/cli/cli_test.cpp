@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/project_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/wine_paths.h"
 
@@ -19,9 +20,17 @@ namespace {
 
 // A 2 × 1 map of the given mode.
 std::string ProjectText(int mode) {
-  return "[Project]\nMode=" + std::to_string(mode) +
-         "\nXCells=2\nYCells=1\n[Header]\nAuthor=Test\nXStep=1\nYStep=1\n"
-         "[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+  return standin::ProjectText()
+      .Section("Project")
+      .Key("Mode", mode)
+      .Key("XCells", 2)
+      .Key("YCells", 1)
+      .Section("Header")
+      .Line("Author=Test\nXStep=1\nYStep=1")
+      .Section("Points")
+      .Line("1 8 0 0.5 0.25 1.0 0.42 120 150")
+      .Line("1 8 0 0.5 0.25 1.0 0.42 120 150")
+      .Text();
 }
 
 struct Result {

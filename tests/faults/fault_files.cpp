@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "standin/project_text.h"
 #include "tests/faults/cli_child.h"
 #include "tests/support/wine_paths.h"
 
@@ -30,10 +31,22 @@ fs::path OutputOf(const std::wstring& project) { return fs::path(project).replac
 }
 
 std::string ProjectText(int mode, long long xCells, long long yCells, const std::string& author) {
-  return "[Project]\nMode=" + std::to_string(mode) + "\nXCells=" + std::to_string(xCells) +
-         "\nYCells=" + std::to_string(yCells) + "\n[Header]\nAuthor=" + author +
-         "\nXStep=0.5\nYStep=0.25\n[Phase1]\nShortText=Iron bcc\nA=2.87\n[Points]\n"
-         "1 8 0 0.5 0.25 1.0 0.42 120 150\n1 8 0 0.5 0.25 1.0 0.43 121 151\n";
+  return standin::ProjectText()
+      .Section("Project")
+      .Key("Mode", mode)
+      .Key("XCells", xCells)
+      .Key("YCells", yCells)
+      .Section("Header")
+      .Key("Author", author)
+      .Key("XStep", "0.5")
+      .Key("YStep", "0.25")
+      .Section("Phase1")
+      .Key("ShortText", "Iron bcc")
+      .Key("A", "2.87")
+      .Section("Points")
+      .Line("1 8 0 0.5 0.25 1.0 0.42 120 150")
+      .Line("1 8 0 0.5 0.25 1.0 0.43 121 151")
+      .Text();
 }
 
 namespace {

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <fstream>
 
+#include "standin/project_text.h"
+#include "tests/support/file_bytes.h"
+
 WindowTest::WindowTest() : application(GetModuleHandleW(nullptr), dialogs), form(application) {
   form.CreateHandle();
   application.SetMainWindow(form.Handle());
@@ -82,12 +85,19 @@ ProjectFolder::~ProjectFolder() {
 std::wstring ProjectFolder::WriteProject(const std::wstring& name, int mode, int xCells, int yCells,
                                          int points) const {
   const std::filesystem::path file = path_ / name;
-  std::ofstream out(file, std::ios::binary);
-  out << "[Project]\nMode=" << mode << "\nXCells=" << xCells << "\nYCells=" << yCells << "\n\n"
-      << "[Header]\nAuthor=Window test\nMag=1500\nCoverage=100\nDevice=0\nXStep=0.5\nYStep=0.25\n"
-      << "AcqE1=0\nAcqE2=0\nAcqE3=0\nKV=20\nTiltAngle=70\nTiltAxis=0\n\n"
-      << "[Phase1]\nShortText=Iron bcc\nLongText=Ferrite\nA=2.87\nB=2.87\nC=2.87\n"
-      << "Alpha=90\nBeta=90\nGamma=90\nCode1=11\nCode2=229\n\n[Points]\n";
-  for (int i = 0; i < points; ++i) out << "1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+  standin::ProjectText text(standin::ProjectText::Spacing::kBlankLineBetweenSections);
+  text.Section("Project")
+      .Key("Mode", mode)
+      .Key("XCells", xCells)
+      .Key("YCells", yCells)
+      .Section("Header")
+      .Line("Author=Window test\nMag=1500\nCoverage=100\nDevice=0\nXStep=0.5\nYStep=0.25")
+      .Line("AcqE1=0\nAcqE2=0\nAcqE3=0\nKV=20\nTiltAngle=70\nTiltAxis=0")
+      .Section("Phase1")
+      .Line("ShortText=Iron bcc\nLongText=Ferrite\nA=2.87\nB=2.87\nC=2.87")
+      .Line("Alpha=90\nBeta=90\nGamma=90\nCode1=11\nCode2=229")
+      .Section("Points");
+  for (int i = 0; i < points; ++i) text.Line("1 8 0 0.5 0.25 1.0 0.42 120 150");
+  WriteBytes(file, text.Text());
   return file.wstring();
 }
