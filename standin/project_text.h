@@ -16,12 +16,16 @@ class ProjectText {
   explicit ProjectText(Spacing spacing = Spacing::kCompact) : spacing_(spacing) {}
 
   // "; text"
-  ProjectText& Comment(std::string_view text) { return Line("; " + std::string(text)); }
+  ProjectText& Comment(std::string_view text) {
+    text_.append("; ").append(text) += '\n';
+    return *this;
+  }
   // "[name]", after a blank line unless it is the first section or the
   // sections are compact.
   ProjectText& Section(std::string_view name) {
     if (spacing_ == Spacing::kBlankLineBetweenSections && sections_++ > 0) text_ += '\n';
-    return Line("[" + std::string(name) + "]");
+    text_.append("[").append(name).append("]\n");
+    return *this;
   }
   // "key=value"; a number in its shortest form that reads back as itself.
   ProjectText& Key(std::string_view key, std::string_view value) {

@@ -80,7 +80,7 @@ std::string PointsPathOf(const std::string& path) {
 void WriteHead(Output& out, const ProjectSettings& s) {
   using standin::ProjectText;
   ProjectText head(ProjectText::Spacing::kBlankLineBetweenSections);
-  head.Comment("synthetic map made by vantorel-make-project, seed " + ProjectText::Digits(s.seed))
+  head.Comment(std::string("synthetic map made by vantorel-make-project, seed ").append(ProjectText::Digits(s.seed)))
       .Section("Project")
       .Key("Mode", 2)
       .Key("XCells", s.cols)
@@ -98,9 +98,9 @@ void WriteHead(Output& out, const ProjectSettings& s) {
   for (std::int32_t p = 1; p <= s.phases; ++p) {
     const PhaseInfo& info = kPhases[(p - 1) % kKnown];
     std::string shortText = info.shortText;
-    if (p > kKnown) shortText += " " + ProjectText::Digits(p);
+    if (p > kKnown) shortText.append(" ").append(ProjectText::Digits(p));
     const std::string_view lattice = info.lattice;
-    head.Section("Phase" + ProjectText::Digits(p))
+    head.Section(std::string("Phase").append(ProjectText::Digits(p)))
         .Key("ShortText", shortText)
         .Key("LongText", info.longText)
         .Line(lattice.substr(0, lattice.size() - 1))  // its lines end with a line break
