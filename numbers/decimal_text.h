@@ -101,11 +101,11 @@ inline void WriteDigitsRightToLeft(std::uint64_t value, char* out, int count) no
   if (count == 1) *--position = static_cast<char>('0' + value % 10);
 }
 
-// value without leading zeros ("0" for zero), at least min_digits digits
+// value without leading zeros ("0" for zero), at least minDigits digits
 // (zeros on its left).
-inline std::size_t WriteUnsigned(std::uint64_t value, char* out, int min_digits = 1) noexcept {
+inline std::size_t WriteUnsigned(std::uint64_t value, char* out, int minDigits = 1) noexcept {
   const int digits = DigitCount(value);
-  const int count = digits < min_digits ? min_digits : digits;
+  const int count = digits < minDigits ? minDigits : digits;
   WriteDigitsRightToLeft(value, out, count);
   return static_cast<std::size_t>(count);
 }

@@ -28,9 +28,9 @@ inline std::size_t WriteSpecial(const SignificantDigits& digits, char* out) noex
   return 0;
 }
 
-// d1[sep d2...dk]E[-]|E-1|, the exponent with at least exponent_digits digits.
+// d1[sep d2...dk]E[-]|E-1|, the exponent with at least exponentDigits digits.
 // The sign of the value is written by the caller.
-inline std::size_t WriteScientific(const SignificantDigits& digits, char separator, int exponent_digits,
+inline std::size_t WriteScientific(const SignificantDigits& digits, char separator, int exponentDigits,
                                    char* out) noexcept {
   std::size_t length = 0;
   out[length++] = digits.digits[0];
@@ -45,7 +45,7 @@ inline std::size_t WriteScientific(const SignificantDigits& digits, char separat
     out[length++] = '-';
     power = -power;
   }
-  return length + decimal_text::WriteUnsigned(static_cast<unsigned>(power), out + length, exponent_digits);
+  return length + decimal_text::WriteUnsigned(static_cast<unsigned>(power), out + length, exponentDigits);
 }
 
 }  // namespace digit_layout

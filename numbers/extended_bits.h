@@ -8,7 +8,7 @@
 
 struct ExtendedFields {
   std::uint64_t significand;    // explicit integer bit included
-  std::uint16_t exponent_field; // biased by 16383; all ones for infinities and NaNs
+  std::uint16_t exponentField; // biased by 16383; all ones for infinities and NaNs
   bool negative;
 };
 
@@ -20,14 +20,14 @@ inline ExtendedFields SplitExtended(Extended x) noexcept {
   std::memcpy(bytes, &x, sizeof bytes);  // little-endian: significand, then sign and exponent
   ExtendedFields fields;
   std::memcpy(&fields.significand, bytes, 8);
-  const std::uint16_t sign_exponent = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
-  fields.exponent_field = sign_exponent & 0x7FFF;
-  fields.negative = (sign_exponent & 0x8000) != 0;
+  const std::uint16_t signExponent = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+  fields.exponentField = signExponent & 0x7FFF;
+  fields.negative = (signExponent & 0x8000) != 0;
   return fields;
 }
 
 inline bool IsNaNFields(const ExtendedFields& f) noexcept {
-  return f.exponent_field == kExtendedExponentAllOnes && (f.significand << 1) != 0;
+  return f.exponentField == kExtendedExponentAllOnes && (f.significand << 1) != 0;
 }
 
 // Rounds with the x87's current rounding (to nearest, ties to even, inside an
@@ -40,6 +40,6 @@ inline std::int64_t RoundToInteger(Extended x) noexcept {
 
 // floor(e × log10(2)) as the forms compute it: e × 19728 / 65536 on
 // integers, towards minus infinity also for negative e.
-inline int DecimalExponentEstimate(int binary_exponent) noexcept {
-  return (binary_exponent * 19728) >> 16;
+inline int DecimalExponentEstimate(int binaryExponent) noexcept {
+  return (binaryExponent * 19728) >> 16;
 }

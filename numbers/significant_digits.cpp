@@ -8,23 +8,23 @@ constexpr int kMaxDigits = 18;
 
 }  // namespace
 
-SignificantDigits GenerateSignificantDigits(Extended x, int precision, int decimal_limit) noexcept {
+SignificantDigits GenerateSignificantDigits(Extended x, int precision, int decimalLimit) noexcept {
   SignificantDigits result;
   const ExtendedFields fields = SplitExtended(x);
-  if (fields.exponent_field == kExtendedExponentAllOnes) {
+  if (fields.exponentField == kExtendedExponentAllOnes) {
     result.kind = IsNaNFields(fields) ? SignificantDigits::Kind::kNaN : SignificantDigits::Kind::kInfinity;
     result.negative = result.kind == SignificantDigits::Kind::kInfinity && fields.negative;
     return result;
   }
-  if (fields.exponent_field == 0) return result;  // zeros and denormals
+  if (fields.exponentField == 0) return result;  // zeros and denormals
 
   // Eighteen significant digits, ties to even.
-  const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponent_field);
+  const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponentField);
   int exponent = rounded.exponent;
   char digits[kMaxDigits];
   decimal_text::WriteEighteenDigits(rounded.digits, digits);
 
-  int cut = exponent + decimal_limit;
+  int cut = exponent + decimalLimit;
   if (cut < 0) return result;  // nothing survives: zero
   if (cut > precision) cut = precision;
   if (cut > kMaxDigits) cut = kMaxDigits;

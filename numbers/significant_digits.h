@@ -18,10 +18,10 @@ struct SignificantDigits {
   char digits[18] = {};
 };
 
-// precision: 2 to 18 significant digits; decimal_limit: the most digits kept
+// precision: 2 to 18 significant digits; decimalLimit: the most digits kept
 // after the decimal point (9999 leaves only the precision). Must run inside an
 // ExtendedPrecisionScope.
-SignificantDigits GenerateSignificantDigits(Extended x, int precision, int decimal_limit) noexcept;
+SignificantDigits GenerateSignificantDigits(Extended x, int precision, int decimalLimit) noexcept;
 
 // The first step of the digit generation: a finite, nonzero magnitude (its
 // exponent field neither 0 nor all ones) rounded to 18 significant digits,
@@ -33,10 +33,10 @@ struct EighteenDigits {
   int exponent;
 };
 
-inline EighteenDigits RoundToEighteenDigits(Extended magnitude, std::uint16_t exponent_field) noexcept {
+inline EighteenDigits RoundToEighteenDigits(Extended magnitude, std::uint16_t exponentField) noexcept {
   constexpr int kMaxDigits = 18;
   constexpr std::int64_t kTenToTheEighteen = 1000000000000000000;
-  int exponent = DecimalExponentEstimate(exponent_field - kExtendedExponentBias) + 1;
+  int exponent = DecimalExponentEstimate(exponentField - kExtendedExponentBias) + 1;
   std::int64_t scaled = RoundToInteger(ScaleByPowerOfTen(magnitude, kMaxDigits - exponent));
   if (scaled >= kTenToTheEighteen) {
     scaled = RoundToInteger(static_cast<Extended>(scaled) / 10);

@@ -30,9 +30,9 @@ std::size_t ZeroLayout(int decimals, char separator, char* out) noexcept {
 // and precision <= 17. Must run inside an ExtendedPrecisionScope.
 std::size_t FixedLayoutFast(Extended x, const ExtendedFields& fields, int precision, int decimals, char separator,
                             char* out) noexcept {
-  if (fields.exponent_field == 0) return ZeroLayout(decimals, separator, out);
-  if (fields.exponent_field == kExtendedExponentAllOnes) return 0;
-  const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponent_field);
+  if (fields.exponentField == 0) return ZeroLayout(decimals, separator, out);
+  if (fields.exponentField == kExtendedExponentAllOnes) return 0;
+  const EighteenDigits rounded = RoundToEighteenDigits(fields.negative ? -x : x, fields.exponentField);
   if (rounded.digits >= kPowersOfTen[18]) return 0;  // an encoding the x87 does not compute with
   const int exponent = rounded.exponent;
   int cut = exponent + decimals;
@@ -79,14 +79,14 @@ int DecimalCount(std::int32_t n, Extended x) {
 constexpr int kUndecided = -1000;
 
 int DecimalCountFromFields(std::int32_t n, const ExtendedFields& fields) noexcept {
-  if (fields.negative || fields.exponent_field == 0) return n - 2;  // negatives, zeros, denormals
+  if (fields.negative || fields.exponentField == 0) return n - 2;  // negatives, zeros, denormals
   if ((fields.significand >> 63) == 0) return kUndecided;          // no integer bit: unnormal
-  if (fields.exponent_field == kExtendedExponentAllOnes) {
+  if (fields.exponentField == kExtendedExponentAllOnes) {
     return (fields.significand << 1) == 0 ? n - 5 : kUndecided;     // +infinity, or a NaN
   }
   const auto atLeast = [&fields](std::uint16_t exponentField, std::uint64_t significand) {
-    return fields.exponent_field > exponentField ||
-           (fields.exponent_field == exponentField && fields.significand >= significand);
+    return fields.exponentField > exponentField ||
+           (fields.exponentField == exponentField && fields.significand >= significand);
   };
   if (atLeast(0x4008, 0xFA00000000000000u)) return n - 5;  // 1000 = 1.953125 × 2^9
   if (atLeast(0x4005, 0xC800000000000000u)) return n - 4;  // 100 = 1.5625 × 2^6

@@ -113,7 +113,7 @@ std::size_t Format(Extended x, std::int32_t width, std::int32_t decimals, char* 
   if (width < 0) width = 0;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
   const ExtendedFields fields = SplitExtended(x);
-  if (fields.exponent_field == kExtendedExponentAllOnes) {
+  if (fields.exponentField == kExtendedExponentAllOnes) {
     if (IsNaNFields(fields)) return PadLeft("Nan", 3, width, out);
     return PadLeft(fields.negative ? "-Inf" : "+Inf", 4, width, out);
   }
@@ -124,7 +124,7 @@ std::size_t Format(Extended x, std::int32_t width, std::int32_t decimals, char* 
   int k = 0;
   if (s >= 10) {
     for (;;) {
-      const int q = DecimalExponentEstimate(SplitExtended(s).exponent_field - kExtendedExponentBias);
+      const int q = DecimalExponentEstimate(SplitExtended(s).exponentField - kExtendedExponentBias);
       if (q == 0) break;
       k += q;
       s = ScaleByPowerOfTen(s, -q);
@@ -141,9 +141,9 @@ std::size_t Format(Extended x, std::int32_t width, std::int32_t decimals, char* 
   std::size_t length = 0;
   if (negative) text[length++] = '-';
   const int first = digits.g[0] != '0' ? 0 : 1;
-  const std::size_t integer_digits = static_cast<std::size_t>(k + 2 - first);
-  std::memcpy(text + length, digits.g + first, integer_digits);
-  length += integer_digits;
+  const std::size_t integerDigits = static_cast<std::size_t>(k + 2 - first);
+  std::memcpy(text + length, digits.g + first, integerDigits);
+  length += integerDigits;
   if (decimals > 0) {
     text[length++] = '.';
     std::memcpy(text + length, digits.g + k + 2, static_cast<std::size_t>(decimals));
