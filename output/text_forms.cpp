@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-std::string CopyNulTerminated(const char* source, std::size_t max_bytes) {
+std::string CopyNulTerminated(const char* source, std::size_t maxBytes) {
   constexpr std::size_t kShortStringMax = 255;
   if (source == nullptr) return {};
-  if (max_bytes > kShortStringMax) max_bytes = kShortStringMax;
-  // memchr, not strlen: the source need not hold a NUL within max_bytes.
-  const void* nul = std::memchr(source, '\0', max_bytes);
-  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - source) : max_bytes;
+  if (maxBytes > kShortStringMax) maxBytes = kShortStringMax;
+  // memchr, not strlen: the source need not hold a NUL within maxBytes.
+  const void* nul = std::memchr(source, '\0', maxBytes);
+  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - source) : maxBytes;
   return std::string(source, length);
 }
 

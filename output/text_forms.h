@@ -7,9 +7,9 @@
 #include <string_view>
 
 // Bytes of a NUL-terminated string up to the NUL (not copied) or until
-// max_bytes bytes were copied; max_bytes above 255 counts as 255, and a null
+// maxBytes bytes were copied; maxBytes above 255 counts as 255, and a null
 // source gives the empty string.
-std::string CopyNulTerminated(const char* source, std::size_t max_bytes);
+std::string CopyNulTerminated(const char* source, std::size_t maxBytes);
 
 // An 8-bit character array of `length` bytes read as a string: the bytes
 // before its first NUL, or all of them when it has none. (Decoding from the

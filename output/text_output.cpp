@@ -1,7 +1,7 @@
 #include "output/text_output.h"
 
 TextOutput::TextOutput(ByteSink& sink)
-    : sink_(sink), character_device_(sink.IsCharacterDevice()), buffer_(new char[kBufferSize]) {}
+    : sink_(sink), characterDevice_(sink.IsCharacterDevice()), buffer_(new char[kBufferSize]) {}
 
 TextOutput::~TextOutput() = default;
 

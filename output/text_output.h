@@ -53,7 +53,7 @@ class TextOutput {
   // writes its bytes there and counts them with Commit, one write operation;
   // the bytes and the blocks the sink sees are those Write would give.
   char* Reserve(std::size_t size) noexcept {
-    return !character_device_ && size <= kBufferSize - fill_ ? buffer_.get() + fill_ : nullptr;
+    return !characterDevice_ && size <= kBufferSize - fill_ ? buffer_.get() + fill_ : nullptr;
   }
   void Commit(std::size_t size) {
     fill_ += size;
@@ -70,11 +70,11 @@ class TextOutput {
   void WriteFullBuffer();
   void WriteLong(std::string_view bytes);
   void EndOperation() {
-    if (character_device_ && fill_ != 0) Flush();
+    if (characterDevice_ && fill_ != 0) Flush();
   }
 
   ByteSink& sink_;
-  const bool character_device_;
+  const bool characterDevice_;
   std::unique_ptr<char[]> buffer_;
   std::size_t fill_ = 0;
 };

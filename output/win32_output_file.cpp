@@ -16,8 +16,8 @@ constexpr std::int32_t kOutputErrorNotOpen = 103;
 }  // namespace
 
 std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path) {
-  std::wstring system_path = LongPathForm(path, kWidePathPlainLimit);
-  HANDLE handle = CreateFileW(system_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  std::wstring systemPath = LongPathForm(path, kWidePathPlainLimit);
+  HANDLE handle = CreateFileW(systemPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
   const DWORD type = GetFileType(handle);
@@ -26,14 +26,14 @@ std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path)
     throw OutputError(kOutputErrorNoFileType);
   }
   return std::unique_ptr<Win32OutputFile>(
-      new Win32OutputFile(handle, std::move(system_path), type == FILE_TYPE_CHAR));
+      new Win32OutputFile(handle, std::move(systemPath), type == FILE_TYPE_CHAR));
 }
 
-Win32OutputFile::Win32OutputFile(void* handle, std::wstring system_path, bool character_device)
+Win32OutputFile::Win32OutputFile(void* handle, std::wstring systemPath, bool characterDevice)
     : handle_(handle),
-      system_path_(std::move(system_path)),
-      character_device_(character_device),
-      disk_file_(GetFileType(handle) == FILE_TYPE_DISK) {
+      systemPath_(std::move(systemPath)),
+      characterDevice_(characterDevice),
+      diskFile_(GetFileType(handle) == FILE_TYPE_DISK) {
   text_.emplace(static_cast<ByteSink&>(*this));
 }
 
@@ -63,5 +63,5 @@ void Win32OutputFile::Abandon() noexcept {
   text_->Discard();
   CloseHandle(handle_);
   handle_ = nullptr;
-  if (disk_file_) DeleteFileW(system_path_.c_str());
+  if (diskFile_) DeleteFileW(systemPath_.c_str());
 }

@@ -29,14 +29,14 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   bool IsOpen() const noexcept { return handle_ != nullptr; }
 
  private:
-  Win32OutputFile(void* handle, std::wstring system_path, bool character_device);
+  Win32OutputFile(void* handle, std::wstring systemPath, bool characterDevice);
 
   void WriteBlock(const char* data, std::size_t size) override;
-  bool IsCharacterDevice() const override { return character_device_; }
+  bool IsCharacterDevice() const override { return characterDevice_; }
 
   void* handle_;              // HANDLE; null once closed
-  std::wstring system_path_;  // as opened, for deleting an abandoned file
-  bool character_device_;
-  bool disk_file_;
+  std::wstring systemPath_;  // as opened, for deleting an abandoned file
+  bool characterDevice_;
+  bool diskFile_;
   std::optional<TextOutput> text_;  // made once the type above is known
 };

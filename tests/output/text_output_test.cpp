@@ -13,7 +13,7 @@ namespace {
 
 class RecordingSink : public ByteSink {
  public:
-  explicit RecordingSink(bool character_device = false) : character_device_(character_device) {}
+  explicit RecordingSink(bool characterDevice = false) : characterDevice_(characterDevice) {}
   void WriteBlock(const char* data, std::size_t size) override {
     if (fail_next_) {
       fail_next_ = false;
@@ -21,13 +21,13 @@ class RecordingSink : public ByteSink {
     }
     blocks.emplace_back(data, size);
   }
-  bool IsCharacterDevice() const override { return character_device_; }
+  bool IsCharacterDevice() const override { return characterDevice_; }
   void FailNextWrite() { fail_next_ = true; }
 
   std::vector<std::string> blocks;
 
  private:
-  bool character_device_;
+  bool characterDevice_;
   bool fail_next_ = false;
 };
 
@@ -66,7 +66,7 @@ TEST(TextOutput, WriteLongerThanTheBufferIsCutIntoWholeBlocks) {
 }
 
 TEST(TextOutput, CharacterDeviceGetsEveryWriteOperationAtOnce) {
-  RecordingSink sink(/*character_device=*/true);
+  RecordingSink sink(/*characterDevice=*/true);
   TextOutput out(sink);
   out.Write("12.5");
   out.Write('\t');
