@@ -46,6 +46,6 @@ TEST(Win32AnsiCodePage, PathForOpeningFallsBackToTheShortName) {
   DeleteFileW(path.c_str());
 }
 
-TEST(Win32AnsiCodePage, CodePageIsTheSystemOne) { EXPECT_EQ(Win32AnsiCodePage().code_page(), GetACP()); }
+TEST(Win32AnsiCodePage, CodePageIsTheSystemOne) { EXPECT_EQ(Win32AnsiCodePage().CodePage(), GetACP()); }
 
 }  // namespace
