@@ -38,23 +38,23 @@ TEST_P(ForeignControlWord, SameTextAndWordRestored) {
   const std::string general = GeneralForm(third);
   const std::string significant = SignificantForm(6, 1234.56789);
   const std::string width = WidthForm(0.125f, 4, 2);
-  const std::string long_width = WidthForm(third, 0, 17);
+  const std::string longWidth = WidthForm(third, 0, 17);
 
   LoadFpuControlWord(GetParam().word);
-  const std::string general_foreign = GeneralForm(third);
+  const std::string generalForeign = GeneralForm(third);
   const std::string significant_foreign = SignificantForm(6, 1234.56789);
-  const std::string width_foreign = WidthForm(0.125f, 4, 2);
-  const std::string long_width_foreign = WidthForm(third, 0, 17);
-  const std::string nan_foreign = SignificantForm(6, nan);  // compares a NaN
-  const std::uint16_t word_after = ReadFpuControlWord();
+  const std::string widthForeign = WidthForm(0.125f, 4, 2);
+  const std::string longWidthForeign = WidthForm(third, 0, 17);
+  const std::string nanForeign = SignificantForm(6, nan);  // compares a NaN
+  const std::uint16_t wordAfter = ReadFpuControlWord();
   SetExtendedPrecisionControlWord();
 
-  EXPECT_EQ(general_foreign, general);
+  EXPECT_EQ(generalForeign, general);
   EXPECT_EQ(significant_foreign, significant);
-  EXPECT_EQ(width_foreign, width);
-  EXPECT_EQ(long_width_foreign, long_width);
-  EXPECT_EQ(nan_foreign, "NAN");
-  EXPECT_EQ(word_after, GetParam().word);
+  EXPECT_EQ(widthForeign, width);
+  EXPECT_EQ(longWidthForeign, longWidth);
+  EXPECT_EQ(nanForeign, "NAN");
+  EXPECT_EQ(wordAfter, GetParam().word);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ForeignControlWord, testing::ValuesIn(kForeignWords),

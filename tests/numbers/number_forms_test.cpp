@@ -13,13 +13,13 @@
 namespace {
 
 struct Row {
-  double as_double;
-  float as_float;
+  double asDouble;
+  float asFloat;
   const char* general;
   const char* significant;
-  const char* width_4_2;
-  const char* width_2_0;
-  const char* width_6_4;
+  const char* width4Decimals2;
+  const char* width2Decimals0;
+  const char* width6Decimals4;
 };
 
 const Row kRows[] = {
@@ -47,23 +47,23 @@ const Row kRows[] = {
 class ReferenceTable : public testing::TestWithParam<Row> {};
 
 TEST_P(ReferenceTable, GeneralForm) {
-  EXPECT_EQ(GeneralForm(GetParam().as_double), GetParam().general);
+  EXPECT_EQ(GeneralForm(GetParam().asDouble), GetParam().general);
 }
 
 TEST_P(ReferenceTable, SignificantForm) {
-  EXPECT_EQ(SignificantForm(6, GetParam().as_double), GetParam().significant);
+  EXPECT_EQ(SignificantForm(6, GetParam().asDouble), GetParam().significant);
 }
 
 TEST_P(ReferenceTable, WidthForms) {
-  const Extended x = GetParam().as_float;
-  EXPECT_EQ(WidthForm(x, 4, 2), GetParam().width_4_2);
-  EXPECT_EQ(WidthForm(x, 2, 0), GetParam().width_2_0);
-  EXPECT_EQ(WidthForm(x, 6, 4), GetParam().width_6_4);
+  const Extended x = GetParam().asFloat;
+  EXPECT_EQ(WidthForm(x, 4, 2), GetParam().width4Decimals2);
+  EXPECT_EQ(WidthForm(x, 2, 0), GetParam().width2Decimals0);
+  EXPECT_EQ(WidthForm(x, 6, 4), GetParam().width6Decimals4);
 }
 
 // Named after the row and its value, e.g. "3_1234_56789" or "6_minus1e_05".
 std::string RowName(const testing::TestParamInfo<Row>& info) {
-  std::string name = testing::PrintToString(info.param.as_double);
+  std::string name = testing::PrintToString(info.param.asDouble);
   std::string safe = std::to_string(info.index) + "_";
   for (char c : name) safe += c == '-' ? std::string("minus") : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : std::string("_");
   return safe;
@@ -98,14 +98,14 @@ TEST(GeneralForm, MoreCases) {
 }
 
 TEST(SignificantForm, MoreCases) {
-  const Extended three_tenths = Extended{3} * Extended{0.1};  // the product in extended
+  const Extended threeTenths = Extended{3} * Extended{0.1};  // the product in extended
   const Case cases[] = {
       {10, "10.000"},
       {100, "100.00"},
       {1000, "1000.0"},
       {0.03125, "0.0313"},
       {1.03125, "1.0313"},
-      {three_tenths, "0.3000"},
+      {threeTenths, "0.3000"},
       {57.29577951308232, "57.296"},
       {359.99999, "360.00"},
       {-0.00005, "-0.0001"},

@@ -11,10 +11,10 @@ namespace {
 
 TEST(PowersOfTen, ExactUpToTenToThe27) {
   // 10^i = 5^i × 2^i, and 5^27 < 2^63 fits the significand.
-  std::uint64_t five_power = 1;
+  std::uint64_t fivePower = 1;
   for (int i = 0; i <= 27; ++i) {
-    EXPECT_EQ(kPowersOfTenT1[i], std::ldexp(static_cast<Extended>(five_power), i)) << i;
-    five_power *= 5;
+    EXPECT_EQ(kPowersOfTenT1[i], std::ldexp(static_cast<Extended>(fivePower), i)) << i;
+    fivePower *= 5;
   }
 }
 
