@@ -15,20 +15,20 @@ class RecordingSink : public ByteSink {
  public:
   explicit RecordingSink(bool characterDevice = false) : characterDevice_(characterDevice) {}
   void WriteBlock(const char* data, std::size_t size) override {
-    if (fail_next_) {
-      fail_next_ = false;
+    if (failNext_) {
+      failNext_ = false;
       throw OutputError(112);
     }
     blocks.emplace_back(data, size);
   }
   bool IsCharacterDevice() const override { return characterDevice_; }
-  void FailNextWrite() { fail_next_ = true; }
+  void FailNextWrite() { failNext_ = true; }
 
   std::vector<std::string> blocks;
 
  private:
   bool characterDevice_;
-  bool fail_next_ = false;
+  bool failNext_ = false;
 };
 
 constexpr std::size_t kBlock = TextOutput::kBufferSize;
@@ -116,14 +116,14 @@ TEST(OutputError, TextsByCode) {
 
 TEST(TextForms, CopyNulTerminatedStopsAtTheNulOrTheLimit) {
   const char phase[22] = "Iron bcc 123456789012";  // 21 bytes, then a NUL
-  const char no_nul[22] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K',
+  const char noNul[22] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K',
                            'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'X'};
   EXPECT_EQ(CopyNulTerminated(phase, 81), "Iron bcc 123456789012");
-  EXPECT_EQ(CopyNulTerminated(no_nul, 21), "ABCDEFGHIJKLMNOPQRSTU");  // the 22nd byte is not read
+  EXPECT_EQ(CopyNulTerminated(noNul, 21), "ABCDEFGHIJKLMNOPQRSTU");  // the 22nd byte is not read
   EXPECT_EQ(CopyNulTerminated("a\0b", 21), "a");
   EXPECT_EQ(CopyNulTerminated(nullptr, 21), "");
-  const std::string long_text(300, 'z');
-  EXPECT_EQ(CopyNulTerminated(long_text.c_str(), 1000).size(), 255u);
+  const std::string longText(300, 'z');
+  EXPECT_EQ(CopyNulTerminated(longText.c_str(), 1000).size(), 255u);
 }
 
 TEST(TextForms, CharacterArrayEndsAtTheFirstNul) {

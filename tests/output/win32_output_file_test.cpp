@@ -123,10 +123,10 @@ TEST_F(Win32OutputFileTest, CreateFailuresGiveTheSystemCode) {
 }
 
 TEST_F(Win32OutputFileTest, CharacterDevices) {
-  auto null_device = Win32OutputFile::Create(L"NUL");
-  null_device->Text().Write("discarded");
-  null_device->Text().EndLine();
-  null_device->Close();
+  auto nullDevice = Win32OutputFile::Create(L"NUL");
+  nullDevice->Text().Write("discarded");
+  nullDevice->Text().EndLine();
+  nullDevice->Close();
 
   // Every write operation reaches a character device at once, so a full
   // device fails on the write itself.
