@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TARGETS := native win32 win64
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all setup configure build test test-native test-win64 test-win32 demo bench dist clean
+.PHONY: all setup configure build test test-native test-win64 test-win32 demo bench dist format check-format clean
 
 all: build
 
@@ -38,7 +38,13 @@ test-%: build-%
 test: setup
 	@sh scripts/test-all.sh "$(BUILD_ROOT)" "$(JOBS)"
 
-demo: setup build-win64 build-native
+# The demo builds only the programs it runs: the generator (native), the
+# console converter and the stand-in (win64); no tests, no GoogleTest.
+DEMO_NATIVE_TARGETS := vantorel-make-project
+DEMO_WIN64_TARGETS := vantorel-cli hklcore5_standin
+demo: setup $(BUILD_ROOT)/native/build.ninja $(BUILD_ROOT)/win64/build.ninja
+	cmake --build $(BUILD_ROOT)/native -j $(JOBS) --target $(DEMO_NATIVE_TARGETS)
+	cmake --build $(BUILD_ROOT)/win64 -j $(JOBS) --target $(DEMO_WIN64_TARGETS)
 	@sh scripts/demo.sh "$(BUILD_ROOT)"
 
 # The benchmarks use a native build without sanitizers, and only the programs they run.
@@ -54,6 +60,13 @@ bench: setup $(BUILD_ROOT)/native-release/build.ninja $(BUILD_ROOT)/win64/build.
 
 dist: setup build-win32
 	@sh scripts/dist.sh "$(BUILD_ROOT)"
+
+# The tree's one style (.clang-format, clang-format 14): format rewrites the
+# files, check-format fails on any file not in the style (part of make test).
+format:
+	@sh scripts/format.sh
+check-format:
+	@sh scripts/check-format.sh
 
 clean:
 	rm -rf $(BUILD_ROOT)

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "conversion/fpu_control.h"
+#include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
-#include "conversion/win32_full_path.h"
+#include "win32/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 
@@ -35,7 +35,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   winui::Win32UserDialogs dialogs;
   winui::Application application(instance, dialogs);
   TForm1 form(application);
-  Form1 = &form;
   try {
     form.CreateHandle();
   } catch (...) {
@@ -54,6 +53,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   application.Run();
 
   form.Destroy();
-  Form1 = nullptr;
   return 0;
 }

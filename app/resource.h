@@ -1,9 +1,13 @@
-/* Identifiers of the program's resources, shared by the resource scripts and
-   the code (a C header: the resource compiler reads it too). */
-#ifndef VANTOREL_APP_RESOURCE_H
-#define VANTOREL_APP_RESOURCE_H
+/* Resource identifiers of Vantorel.exe, shared by vantorel.rc, vantorel_icon.rc
+   and the code (plain C preprocessor lines: the resource compiler reads this
+   file too). */
+#pragma once
 
-/* The program's icon: Explorer, the title bar and the taskbar. */
-#define IDI_VANTOREL 100
+/* The application manifest: the loader reads the one with identifier 1 of
+   type RT_MANIFEST (24) from a program. */
+#define VANTOREL_MANIFEST_ID 1
+#define VANTOREL_RT_MANIFEST 24
 
-#endif
+/* The program's icon (vantorel_icon.rc): Explorer, the title bar and the
+   taskbar. The window class asks for it by this identifier. */
+#define VANTOREL_ICON_ID 100

@@ -2,18 +2,10 @@
 
 #include <windows.h>
 
-#include "conversion/win32_output_file.h"
-#include "conversion/win32_same_file.h"
-
-namespace {
-
-std::u16string Decimal(int value) {
-  std::u16string text;
-  for (const char c : std::to_string(value)) text += static_cast<char16_t>(c);
-  return text;
-}
-
-}  // namespace
+#include "conversion/decimal_utf16.h"
+#include "output/win32_output_file.h"
+#include "win32/win32_same_file.h"
+#include "win32/win32_text.h"
 
 ConsoleRunHost::ConsoleRunHost(std::vector<std::u16string> queue) : queue_(std::move(queue)) {}
 
@@ -34,7 +26,7 @@ void ConsoleRunHost::SetProgressPosition(std::int32_t position) {
   const int percent = static_cast<int>(static_cast<std::int64_t>(position) * 100 / range_);
   if (percent == shownPercent_) return;
   shownPercent_ = percent;
-  err_.Write(u"\r" + Decimal(percent) + u"% " + status_);
+  err_.Write(u"\r" + DecimalUtf16(percent) + u"% " + status_);
   progressLineShown_ = true;
 }
 
@@ -49,7 +41,7 @@ void ConsoleRunHost::SetStatus(std::u16string_view text) { status_ = text; }
 std::uint64_t ConsoleRunHost::NowMilliseconds() { return GetTickCount64(); }
 
 std::unique_ptr<OutputFile> ConsoleRunHost::CreateOutput(std::u16string_view path) {
-  return Win32OutputFile::Create(std::wstring(path.begin(), path.end()));
+  return Win32OutputFile::Create(WideView(path));
 }
 
 bool ConsoleRunHost::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }

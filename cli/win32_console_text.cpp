@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion/utf8.h"
+#include "win32/win32_text.h"
 
 ConsoleText::ConsoleText(Stream stream)
     : handle_(GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE)) {
@@ -16,7 +17,7 @@ void ConsoleText::Write(std::u16string_view text) {
   if (handle_ == INVALID_HANDLE_VALUE || handle_ == nullptr || text.empty()) return;
   DWORD written = 0;
   if (console_) {
-    WriteConsoleW(handle_, reinterpret_cast<const wchar_t*>(text.data()), static_cast<DWORD>(text.size()), &written,
+    WriteConsoleW(handle_, WideView(text).data(), static_cast<DWORD>(text.size()), &written,
                   nullptr);
   } else {
     const std::string bytes = Utf8FromUtf16(text);

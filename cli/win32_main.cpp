@@ -10,13 +10,15 @@
 #include "cli/win32_console_run_host.h"
 #include "cli/win32_console_text.h"
 #include "conversion/conversion_run.h"
-#include "conversion/fpu_control.h"
-#include "conversion/output_error.h"
+#include "conversion/decimal_utf16.h"
+#include "numbers/fpu_control.h"
+#include "output/output_error.h"
 #include "conversion/project_error.h"
-#include "conversion/win32_full_path.h"
 #include "conversion/win32_ansi_code_page.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
+#include "win32/win32_full_path.h"
+#include "win32/win32_text.h"
 
 namespace {
 
@@ -27,20 +29,6 @@ enum ExitCode : int {
   kStoppedOnMode = 3,
   kInterrupted = 130,
 };
-
-std::u16string FromUtf8(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::u16string wide(static_cast<std::size_t>(length), u'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      reinterpret_cast<wchar_t*>(wide.data()), length);
-  return wide;
-}
-
-std::u16string Decimal(long long value) {
-  std::u16string text;
-  for (const char c : std::to_string(value)) text += static_cast<char16_t>(c);
-  return text;
-}
 
 // Signalled once the run has ended and removed what it left incomplete.
 HANDLE RunEnded() {
@@ -80,8 +68,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
   std::vector<std::u16string> queue;
   for (const std::u16string& project : projects) {
-    const std::wstring full = FullPath(std::wstring(project.begin(), project.end()));
-    queue.emplace_back(full.begin(), full.end());
+    queue.push_back(U16FromWide(FullPath(WideView(project))));
   }
 
   RegisterWithCore();
@@ -101,8 +88,8 @@ int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
     switch (summary.ending) {
       case RunSummary::Ending::StoppedOnMode:
         err.WriteLine(u"vantorel-cli: stopped: the project " + summary.project + u" has mode " +
-                      Decimal(summary.projectMode) + u", which ends the conversion; it and the " +
-                      Decimal(static_cast<long long>(host.queue().size()) - 1) +
+                      DecimalUtf16(summary.projectMode) + u", which ends the conversion; it and the " +
+                      DecimalUtf16(static_cast<long long>(host.queue().size()) - 1) +
                       u" project(s) after it were not converted.");
         reportUnremoved();
         return kStoppedOnMode;
@@ -122,13 +109,13 @@ int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
     }
   } catch (const OutputError& e) {
     host.ClearProgressLine();
-    err.WriteLine(u"vantorel-cli: error: " + FromUtf8(e.what()) + u" (code " + Decimal(e.code()) + u")");
+    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()) + u" (code " + DecimalUtf16(e.code()) + u")");
   } catch (const ProjectError& e) {
     host.ClearProgressLine();
-    err.WriteLine(u"vantorel-cli: error: " + FromUtf8(e.what()));
+    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()));
   } catch (const std::exception& e) {
     host.ClearProgressLine();
-    err.WriteLine(u"vantorel-cli: error: " + FromUtf8(e.what()));
+    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()));
   }
   err.WriteLine(u"  project: " + run.CurrentProject());
   reportUnremoved();
@@ -140,7 +127,7 @@ int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
 int wmain(int argc, wchar_t** argv) {
   SetExtendedPrecisionControlWord();
   std::vector<std::u16string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(U16View(argv[i]));
 
   ConsoleText out(ConsoleText::Stream::Output);
   ConsoleText err(ConsoleText::Stream::Error);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "conversion/channel_text_writer.h"
+#include "conversion/decimal_utf16.h"
 #include "conversion/output_path.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
@@ -90,9 +91,7 @@ class RunningFlags {
 }  // namespace
 
 std::u16string CountMessage(std::int32_t count) {
-  std::u16string text;
-  for (const char c : std::to_string(count)) text += static_cast<char16_t>(c);
-  return text + u" file(s) converted";
+  return DecimalUtf16(count) + u" file(s) converted";
 }
 
 std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {

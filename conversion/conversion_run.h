@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/output_file.h"
+#include "output/output_file.h"
 
 class AnsiCodePage;
 class CoreLibrary;

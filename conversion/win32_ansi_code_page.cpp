@@ -5,55 +5,43 @@
 #include <climits>
 #include <vector>
 
-namespace {
+#include "win32/win32_long_path.h"
+#include "win32/win32_text.h"
 
-const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+namespace {
 
 int Length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
 // Flags 0 with a default-character report are refused by these code pages;
 // their exactness is checked by converting back instead.
-bool RefusesBestFitFlags(unsigned code_page) {
-  return code_page == CP_UTF7 || code_page == CP_UTF8 || code_page == 42 ||
-         (code_page >= 50220 && code_page <= 50229) || code_page == 52936 || code_page == 54936 ||
-         (code_page >= 57002 && code_page <= 57011);
+bool RefusesBestFitFlags(unsigned codePage) {
+  return codePage == CP_UTF7 || codePage == CP_UTF8 || codePage == 42 ||
+         (codePage >= 50220 && codePage <= 50229) || codePage == 52936 || codePage == 54936 ||
+         (codePage >= 57002 && codePage <= 57011);
 }
 
-std::string Convert(unsigned code_page, DWORD flags, std::u16string_view text, BOOL* used_default) {
+std::string Convert(unsigned codePage, DWORD flags, std::u16string_view text, BOOL* usedDefault) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(code_page, flags, Wide(text), Length(text.size()), nullptr, 0, nullptr,
-                                       used_default);
+  const int size = WideCharToMultiByte(codePage, flags, WideView(text).data(), Length(text.size()), nullptr, 0, nullptr,
+                                       usedDefault);
   if (size <= 0) return {};
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, Wide(text), Length(text.size()), bytes.data(), size, nullptr,
-                      used_default);
+  WideCharToMultiByte(codePage, flags, WideView(text).data(), Length(text.size()), bytes.data(), size, nullptr,
+                      usedDefault);
   return bytes;
 }
 
-// A full path beyond MAX_PATH reaches the file system only with the \\?\ prefix.
-std::wstring WithLongPathPrefix(std::wstring path) {
-  if (path.size() < MAX_PATH || path.starts_with(L"\\\\?\\")) return path;
-  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
-  if (path.starts_with(L"\\\\") && !path.starts_with(L"\\\\.\\")) return L"\\\\?\\UNC\\" + path.substr(2);
-  return path;
-}
-
-std::wstring WithoutLongPathPrefix(std::wstring path) {
-  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-  return path;
-}
-
 std::u16string ShortPathName(std::u16string_view path) {
-  const std::wstring long_path = WithLongPathPrefix(std::wstring(Wide(path), path.size()));
-  DWORD size = GetShortPathNameW(long_path.c_str(), nullptr, 0);
+  // A path of MAX_PATH characters or more reaches the file system only in its
+  // long-path form.
+  const std::wstring longPath = LongPathForm(WideView(path), MAX_PATH - 1);
+  DWORD size = GetShortPathNameW(longPath.c_str(), nullptr, 0);
   while (size != 0) {
     std::vector<wchar_t> buffer(size);
-    const DWORD length = GetShortPathNameW(long_path.c_str(), buffer.data(), size);
+    const DWORD length = GetShortPathNameW(longPath.c_str(), buffer.data(), size);
     if (length == 0) break;
     if (length < size) {
-      const std::wstring short_path = WithoutLongPathPrefix(std::wstring(buffer.data(), length));
-      return std::u16string(reinterpret_cast<const char16_t*>(short_path.data()), short_path.size());
+      return U16FromWide(WithoutLongPathPrefix(std::wstring_view(buffer.data(), length)));
     }
     size = length;
   }
@@ -62,32 +50,32 @@ std::u16string ShortPathName(std::u16string_view path) {
 
 }  // namespace
 
-Win32AnsiCodePage::Win32AnsiCodePage() : code_page_(GetACP()) {}
+Win32AnsiCodePage::Win32AnsiCodePage() : codePage_(GetACP()) {}
 
 std::string Win32AnsiCodePage::FromUtf16(std::u16string_view text) const {
-  return Convert(code_page_, 0, text, nullptr);
+  return Convert(codePage_, 0, text, nullptr);
 }
 
 std::u16string Win32AnsiCodePage::ToUtf16(std::string_view bytes) const {
   if (bytes.empty()) return {};
-  const int size = MultiByteToWideChar(code_page_, 0, bytes.data(), Length(bytes.size()), nullptr, 0);
+  const int size = MultiByteToWideChar(codePage_, 0, bytes.data(), Length(bytes.size()), nullptr, 0);
   if (size <= 0) return {};
   std::u16string text(static_cast<std::size_t>(size), u'\0');
-  MultiByteToWideChar(code_page_, 0, bytes.data(), Length(bytes.size()), reinterpret_cast<wchar_t*>(text.data()),
+  MultiByteToWideChar(codePage_, 0, bytes.data(), Length(bytes.size()), WideBuffer(text),
                       size);
   return text;
 }
 
 std::optional<std::string> Win32AnsiCodePage::ExactForm(std::u16string_view text) const {
   if (text.empty()) return std::string();
-  if (RefusesBestFitFlags(code_page_)) {
-    std::string bytes = Convert(code_page_, 0, text, nullptr);
+  if (RefusesBestFitFlags(codePage_)) {
+    std::string bytes = Convert(codePage_, 0, text, nullptr);
     if (bytes.empty() || ToUtf16(bytes) != text) return std::nullopt;
     return bytes;
   }
-  BOOL used_default = FALSE;
-  std::string bytes = Convert(code_page_, WC_NO_BEST_FIT_CHARS, text, &used_default);
-  if (bytes.empty() || used_default) return std::nullopt;
+  BOOL usedDefault = FALSE;
+  std::string bytes = Convert(codePage_, WC_NO_BEST_FIT_CHARS, text, &usedDefault);
+  if (bytes.empty() || usedDefault) return std::nullopt;
   return bytes;
 }
 
@@ -98,10 +86,10 @@ std::optional<std::string> Win32AnsiCodePage::ExactForm(std::u16string_view text
 std::optional<std::string> Win32AnsiCodePage::PathForOpening(std::u16string_view path) const {
   std::optional<std::string> exact = ExactForm(path);
   if (exact && exact->size() < MAX_PATH) return exact;
-  const std::u16string short_path = ShortPathName(path);
-  if (!short_path.empty()) {
-    std::optional<std::string> exact_short = ExactForm(short_path);
-    if (exact_short && (!exact || exact_short->size() < MAX_PATH)) return exact_short;
+  const std::u16string shortPath = ShortPathName(path);
+  if (!shortPath.empty()) {
+    std::optional<std::string> exactShort = ExactForm(shortPath);
+    if (exactShort && (!exact || exactShort->size() < MAX_PATH)) return exactShort;
   }
   return exact;
 }

@@ -7,17 +7,17 @@
 class Win32AnsiCodePage final : public AnsiCodePage {
  public:
   Win32AnsiCodePage();
-  explicit Win32AnsiCodePage(unsigned code_page) : code_page_(code_page) {}
+  explicit Win32AnsiCodePage(unsigned codePage) : codePage_(codePage) {}
 
   std::string FromUtf16(std::u16string_view text) const override;
   std::u16string ToUtf16(std::string_view bytes) const override;
   std::optional<std::string> PathForOpening(std::u16string_view path) const override;
 
-  unsigned code_page() const noexcept { return code_page_; }
+  unsigned CodePage() const noexcept { return codePage_; }
 
  private:
   // The text in the code page when every character has an exact form there.
   std::optional<std::string> ExactForm(std::u16string_view text) const;
 
-  unsigned code_page_;
+  unsigned codePage_;
 };

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/extended_bits.h"
-#include "conversion/number_forms.h"
+#include "numbers/extended_bits.h"
+#include "numbers/number_forms.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
 // zero nor all ones, integer bit set (not an unnormal).
 bool IsNormal(Extended x) {
   const ExtendedFields fields = SplitExtended(x);
-  return fields.exponent_field != 0 && fields.exponent_field != kExtendedExponentAllOnes &&
+  return fields.exponentField != 0 && fields.exponentField != kExtendedExponentAllOnes &&
          (fields.significand >> 63) != 0;
 }
 

@@ -1,10 +1,13 @@
 #!/bin/sh
-# Builds the three targets and runs every test; prints one summary at the end.
+# Checks the style, builds the three targets and runs every test; prints one
+# summary at the end.
 # Usage: test-all.sh BUILD_ROOT JOBS
 set -u
 root=${1:-build}; jobs=${2:-2}
 cd "$(dirname "$0")/.."
 failed=""
+echo "=== check-format"
+sh scripts/check-format.sh || failed="$failed check-format"
 for t in native win32 win64 fuzz; do
   echo "=== build $t"
   if ! make --no-print-directory "build-$t" BUILD_ROOT="$root" JOBS="$jobs"; then

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes conversion/powers_of_ten_table.inc: the 80-bit extended values
+"""Writes numbers/powers_of_ten_table.inc: the 80-bit extended values
 nearest to the powers of ten the number forms scale by.
 
 Each value is computed with exact integers, rounded to a 64-bit significand

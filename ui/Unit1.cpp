@@ -1,17 +1,15 @@
 #include "ui/Unit1.h"
 
 #include "app/resource.h"
-#include "conversion/win32_output_file.h"
-#include "conversion/win32_same_file.h"
+#include "output/win32_output_file.h"
+#include "win32/win32_same_file.h"
 #include "core/register_with_core.h"
 #include "ui/logo_picture.h"
 #include "ui/run_error_details.h"
-#include "conversion/win32_full_path.h"
+#include "win32/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
-#include "ui/winui/wide_text.h"
-
-TForm1* Form1 = nullptr;
+#include "win32/win32_text.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ constexpr wchar_t kProjectFilter[] = L"CPR files\0*.cpr\0";
 }  // namespace
 
 TForm1::TForm1(winui::Application& application)
-    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11, IDI_VANTOREL}),
+    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11, VANTOREL_ICON_ID}),
       Label2({8, 8, 403, 27}, winui::Label::Sizing::kWordWrap),
       Image1({8, 41, 273, 137}),
       Button1({287, 41, 124, 25}),
@@ -117,7 +115,7 @@ void TForm1::Button2Click() {
 // --- RunHost
 
 int TForm1::QueueCount() { return ListBox1.Count(); }
-std::u16string TForm1::QueueEntry(int index) { return winui::U16FromWide(ListBox1.Item(index)); }
+std::u16string TForm1::QueueEntry(int index) { return U16FromWide(ListBox1.Item(index)); }
 void TForm1::SelectQueueEntry(int index) { ListBox1.SetSelected(index, true); }
 void TForm1::RemoveQueueEntry(int index) { ListBox1.Delete(index); }
 
@@ -128,13 +126,13 @@ void TForm1::ShowProgress() {
 
 void TForm1::SetProgressRange(std::int32_t maximum) { ProgressBar1.SetRange(0, maximum); }
 void TForm1::SetProgressPosition(std::int32_t position) { ProgressBar1.SetPosition(position); }
-void TForm1::SetStatus(std::u16string_view text) { Label1.SetCaption(winui::WideFromU16(text)); }
+void TForm1::SetStatus(std::u16string_view text) { Label1.SetCaption(WideFromU16(text)); }
 void TForm1::ProcessPendingEvents() { App().ProcessMessages(); }
 bool TForm1::StopRequested() { return App().Terminated(); }
 std::uint64_t TForm1::NowMilliseconds() { return GetTickCount64(); }
 
 std::unique_ptr<OutputFile> TForm1::CreateOutput(std::u16string_view path) {
-  return Win32OutputFile::Create(winui::WideFromU16(path));
+  return Win32OutputFile::Create(WideFromU16(path));
 }
 
 bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
@@ -142,8 +140,8 @@ bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return W
 // A project of mode 0 or 1 ends the run with the count: the box also says
 // when that project's incomplete output could not be removed.
 void TForm1::ShowCountMessage(std::u16string_view text) {
-  std::wstring shown = winui::WideFromU16(text);
-  if (run_.Unremoved()) shown += L"\r\n\r\n" + winui::WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));
+  std::wstring shown = WideFromU16(text);
+  if (run_.Unremoved()) shown += L"\r\n\r\n" + WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));
   App().Dialogs().ShowMessage(Handle(), shown, App().Title(), MB_OK);
 }
 

@@ -19,13 +19,14 @@ class TForm1 : public winui::Form, private RunHost {
  public:
   explicit TForm1(winui::Application& application);
 
-  winui::Label Label2;
-  winui::Picture Image1;
-  winui::Button Button1;
-  winui::Button Button2;
-  winui::ListBox ListBox1;
-  winui::Label Label1;
-  winui::ProgressBar ProgressBar1;
+  // The controls keep the names the window's design gives them.
+  winui::Label Label2;              // the notice at the top
+  winui::Picture Image1;            // the logo
+  winui::Button Button1;            // "Select CPR files": adds projects to the queue
+  winui::Button Button2;            // "Convert to CTF": converts the queue
+  winui::ListBox ListBox1;          // the queue of project files
+  winui::Label Label1;              // the run's status, under the queue (covered by it)
+  winui::ProgressBar ProgressBar1;  // the run's progress, shown during a conversion
 
   // Handlers.
   void FormCreate();
@@ -67,6 +68,3 @@ class TForm1 : public winui::Form, private RunHost {
   ConversionRun run_{coreLibrary_, codePage_};
   std::exception_ptr runError_;  // the error the last run ended on, for the error box
 };
-
-// The program's main window, as the start-up made it.
-extern TForm1* Form1;

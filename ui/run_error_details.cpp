@@ -1,9 +1,9 @@
 #include "ui/run_error_details.h"
 
 #include "conversion/conversion_run.h"
-#include "conversion/output_error.h"
+#include "output/output_error.h"
 #include "conversion/output_path.h"
-#include "ui/winui/wide_text.h"
+#include "win32/win32_text.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ std::wstring OutputErrorDetails(const std::exception_ptr& error, std::u16string_
   try {
     std::rethrow_exception(error);
   } catch (const OutputError& e) {
-    return L"Output file: " + winui::WideFromU16(OutputPathFor(project)) + L"\r\nError code: " +
+    return L"Output file: " + WideFromU16(OutputPathFor(project)) + L"\r\nError code: " +
            std::to_wstring(e.code());
   } catch (...) {
     return {};
@@ -26,7 +26,7 @@ std::wstring RunErrorDetails(const std::exception_ptr& error, std::u16string_vie
   std::wstring details = OutputErrorDetails(error, project);
   if (unremoved != nullptr) {
     if (!details.empty()) details += L"\r\n\r\n";
-    details += winui::WideFromU16(UnremovedOutputMessage(*unremoved));
+    details += WideFromU16(UnremovedOutputMessage(*unremoved));
   }
   return details;
 }

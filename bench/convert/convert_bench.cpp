@@ -13,10 +13,10 @@
 
 #include "conversion/ansi_code_page.h"
 #include "conversion/channel_text_writer.h"
-#include "conversion/fpu_control.h"
-#include "conversion/output_error.h"
+#include "numbers/fpu_control.h"
+#include "output/output_error.h"
 #include "conversion/progress.h"
-#include "conversion/text_output.h"
+#include "output/text_output.h"
 #include "standin/standin_core_library.h"
 
 namespace {

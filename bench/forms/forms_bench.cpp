@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "conversion/fpu_control.h"
-#include "conversion/number_forms.h"
+#include "numbers/fpu_control.h"
+#include "numbers/number_forms.h"
 
 namespace {
 

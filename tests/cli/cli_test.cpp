@@ -10,21 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "standin/project_text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/wine_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// The Windows form of a path the build gives as a Unix one.
-fs::path FromBuild(std::string path) {
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  return fs::path("Z:" + path);
-}
-
 // A 2 × 1 map of the given mode.
 std::string ProjectText(int mode) {
-  return "[Project]\nMode=" + std::to_string(mode) +
-         "\nXCells=2\nYCells=1\n[Header]\nAuthor=Test\nXStep=1\nYStep=1\n"
-         "[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+  return standin::ProjectText()
+      .Section("Project")
+      .Key("Mode", mode)
+      .Key("XCells", 2)
+      .Key("YCells", 1)
+      .Section("Header")
+      .Line("Author=Test\nXStep=1\nYStep=1")
+      .Section("Points")
+      .Line("1 8 0 0.5 0.25 1.0 0.42 120 150")
+      .Line("1 8 0 0.5 0.25 1.0 0.42 120 150")
+      .Text();
 }
 
 struct Result {
@@ -32,19 +38,14 @@ struct Result {
   std::string out, err;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("vantorel-cli-test-" + std::to_string(GetCurrentProcessId()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::copy_file(FromBuild(VANTOREL_CLI_EXE), dir_ / "vantorel-cli.exe");
-    fs::copy_file(FromBuild(VANTOREL_STANDIN_DLL), dir_ / "hklcore5.dll");
+    fs::copy_file(WindowsPathOfUnix(VANTOREL_CLI_EXE), dir_ / "vantorel-cli.exe");
+    fs::copy_file(WindowsPathOfUnix(VANTOREL_STANDIN_DLL), dir_ / "hklcore5.dll");
   }
   void TearDown() override {
     std::error_code ignored;
@@ -82,8 +83,8 @@ class CliTest : public ::testing::Test {
     }
     CloseHandle(out);
     CloseHandle(err);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = ReadBytes(outPath);
+    result.err = ReadBytes(errPath);
     return result;
   }
 
@@ -99,7 +100,7 @@ TEST_F(CliTest, ConvertsEveryProjectAndNamesEachOutput) {
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\nWrote " + Full("b.ctf") + "\r\n2 file(s) converted\r\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(ReadAll(dir_ / "a.ctf").rfind("Channel Text File\r\nPrj\t" + Full("a.cpr") + "\r\n", 0), 0u)
+  EXPECT_EQ(ReadBytes(dir_ / "a.ctf").rfind("Channel Text File\r\nPrj\t" + Full("a.cpr") + "\r\n", 0), 0u)
       << "a relative path is queued in its full form";
   EXPECT_TRUE(Exists("b.ctf"));
 }
@@ -138,7 +139,7 @@ TEST_F(CliTest, ErrorsEndTheRunWithExitCodeOneNamingTheProject) {
     EXPECT_FALSE(Exists("missing.ctf"));
     EXPECT_FALSE(Exists("c.ctf"));
   }
-  EXPECT_EQ(ReadAll(dir_ / "x.ctf"), "keep me");
+  EXPECT_EQ(ReadBytes(dir_ / "x.ctf"), "keep me");
 }
 
 // The stand-in leaves a record's field as it is for a key the project lacks:
@@ -159,12 +160,12 @@ TEST_F(CliTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
 
   ASSERT_EQ(Run(L"full.cpr sparse.cpr").exitCode, 0u);
   std::vector<std::string> inOneRun;
-  for (const std::string& name : names) inOneRun.push_back(ReadAll(dir_ / (name + ".ctf")));
+  for (const std::string& name : names) inOneRun.push_back(ReadBytes(dir_ / (name + ".ctf")));
   for (std::size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     fs::remove(dir_ / (names[i] + ".ctf"));
     ASSERT_EQ(Run(std::wstring(names[i].begin(), names[i].end()) + L".cpr").exitCode, 0u);
-    EXPECT_EQ(inOneRun[i], ReadAll(dir_ / (names[i] + ".ctf")));
+    EXPECT_EQ(inOneRun[i], ReadBytes(dir_ / (names[i] + ".ctf")));
   }
   EXPECT_NE(inOneRun[1].find("\tKV\t0\t"), std::string::npos) << inOneRun[1];
   EXPECT_NE(inOneRun[1].find("\r\n0.00;0.00;0.00\t 0; 0; 0\tNi\t0\t0\t"), std::string::npos) << inOneRun[1];

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
-#include "conversion/output_error.h"
+#include "output/output_error.h"
 #include "memory_output.h"
 
 // The "disk": file contents by path, written when a file is closed.

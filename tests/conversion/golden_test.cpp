@@ -4,16 +4,16 @@
 // the program links against.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "conversion/channel_text_writer.h"
 #include "conversion/progress.h"
 #include "memory_output.h"
+#include "tests/support/file_bytes.h"
 
 #ifdef _WIN32
 #include "conversion/win32_ansi_code_page.h"
+#include "tests/support/wine_paths.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
 #else
@@ -22,13 +22,6 @@
 #endif
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 struct CountingProgress final : ConversionProgress {
   std::int64_t total = -1;
@@ -43,8 +36,7 @@ TEST(Golden, EveryFieldInItsForm) {
   std::string project = data + "golden.cpr";
 #ifdef _WIN32
   // The Windows form of the Unix path, on Wine's drive for the root.
-  for (char& c : project) c = c == '/' ? '\\' : c;
-  project = "Z:" + project;
+  project = WindowsPathOfUnix(project).string();
   RegisterWithCore();
   LinkedCoreLibrary library;
   const Win32AnsiCodePage codePage(1252);

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "conversion/output_error.h"
-#include "conversion/text_output.h"
+#include "output/output_error.h"
+#include "output/text_output.h"
 
 class MemorySink final : public ByteSink {
  public:

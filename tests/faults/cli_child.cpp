@@ -6,22 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/wine_paths.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-// The Windows form of a path the build gives as a Unix one.
-fs::path FromBuild(std::string path) {
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  return fs::path("Z:" + path);
-}
-
-}  // namespace
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
@@ -43,9 +31,9 @@ CliChild::CliChild() {
   // that user can read.
   const char* copies = std::getenv("VANTOREL_FAULT_PROGRAMS");
   const bool copied = copies != nullptr && *copies != '\0';
-  fs::copy_file(copied ? FromBuild(std::string(copies) + "/vantorel-cli.exe") : FromBuild(VANTOREL_CLI_EXE),
+  fs::copy_file(copied ? WindowsPathOfUnix(std::string(copies) + "/vantorel-cli.exe") : WindowsPathOfUnix(VANTOREL_CLI_EXE),
                 dir_ / "vantorel-cli.exe");
-  fs::copy_file(copied ? FromBuild(std::string(copies) + "/hklcore5.dll") : FromBuild(VANTOREL_STANDIN_DLL),
+  fs::copy_file(copied ? WindowsPathOfUnix(std::string(copies) + "/hklcore5.dll") : WindowsPathOfUnix(VANTOREL_STANDIN_DLL),
                 dir_ / "hklcore5.dll");
 }
 
@@ -64,7 +52,7 @@ CliChild::~CliChild() {
 }
 
 void CliChild::UseProgram(const std::string& program) {
-  fs::copy_file(FromBuild(program), dir_ / "vantorel-cli.exe", fs::copy_options::overwrite_existing);
+  fs::copy_file(WindowsPathOfUnix(program), dir_ / "vantorel-cli.exe", fs::copy_options::overwrite_existing);
 }
 
 CliResult CliChild::Run(const std::vector<std::wstring>& projects) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 struct CliResult {
   DWORD exitCode = 0;
   std::string out, err;
@@ -39,7 +41,5 @@ class CliChild {
   HANDLE out_ = nullptr, err_ = nullptr;
 };
 
-// The file's bytes (empty when it cannot be read).
-std::string ReadBytes(const std::filesystem::path& path);
 // UTF-8 of a wide string, as the converter writes paths to a file.
 std::string Utf8(const std::wstring& text);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "conversion/win32_output_file.h"
+#include "output/win32_output_file.h"
 
 namespace {
 

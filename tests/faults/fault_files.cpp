@@ -6,7 +6,9 @@
 
 #include <fstream>
 
+#include "standin/project_text.h"
 #include "tests/faults/cli_child.h"
+#include "tests/support/wine_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -28,31 +30,26 @@ fs::path OutputOf(const std::wstring& project) { return fs::path(project).replac
   return ::testing::AssertionSuccess();
 }
 
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::string ProjectText(int mode, long long xCells, long long yCells, const std::string& author) {
-  return "[Project]\nMode=" + std::to_string(mode) + "\nXCells=" + std::to_string(xCells) +
-         "\nYCells=" + std::to_string(yCells) + "\n[Header]\nAuthor=" + author +
-         "\nXStep=0.5\nYStep=0.25\n[Phase1]\nShortText=Iron bcc\nA=2.87\n[Points]\n"
-         "1 8 0 0.5 0.25 1.0 0.42 120 150\n1 8 0 0.5 0.25 1.0 0.43 121 151\n";
+  return standin::ProjectText()
+      .Section("Project")
+      .Key("Mode", mode)
+      .Key("XCells", xCells)
+      .Key("YCells", yCells)
+      .Section("Header")
+      .Key("Author", author)
+      .Key("XStep", "0.5")
+      .Key("YStep", "0.25")
+      .Section("Phase1")
+      .Key("ShortText", "Iron bcc")
+      .Key("A", "2.87")
+      .Section("Points")
+      .Line("1 8 0 0.5 0.25 1.0 0.42 120 150")
+      .Line("1 8 0 0.5 0.25 1.0 0.43 121 151")
+      .Text();
 }
 
 namespace {
-
-// The Unix name of a Windows path, through Wine's own export.
-std::string UnixPath(const fs::path& path) {
-  using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unixName == nullptr) return {};
-  char* folder = unixName(path.parent_path().c_str());
-  if (folder == nullptr) return {};
-  const std::string name = std::string(folder) + "/" + path.filename().string();
-  HeapFree(GetProcessHeap(), 0, folder);
-  return name;
-}
 
 // Starts a Unix program as a user's shell would. Wine runs it apart from its
 // own processes: the handle does not tell when it ends.
@@ -88,14 +85,14 @@ bool HasEntry(const fs::path& path) {
 }
 
 bool MakeUnixSymlink(const fs::path& link, const std::string& target) {
-  const std::string unixLink = UnixPath(link);
+  const std::string unixLink = UnixPathOf(link);
   return !unixLink.empty() &&
          StartUnix(L"/bin/ln -s \"" + fs::path(target).wstring() + L"\" \"" + fs::path(unixLink).wstring() + L"\"") &&
          WaitForEntry(link, true);
 }
 
 bool RemoveUnixSymlink(const fs::path& link) {
-  const std::string unixLink = UnixPath(link);
+  const std::string unixLink = UnixPathOf(link);
   return !unixLink.empty() && StartUnix(L"/bin/rm -f \"" + fs::path(unixLink).wstring() + L"\"") &&
          WaitForEntry(link, false);
 }

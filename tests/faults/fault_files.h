@@ -4,15 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/file_bytes.h"
+
 // The output the run derives for a queued project ("b.cpr" -> "b.ctf").
 std::filesystem::path OutputOf(const std::wstring& project);
 
 // A complete Channel Text File of a map of `cells` points: the column line,
 // then exactly one CR LF-ended line per point, and nothing after the last.
 ::testing::AssertionResult IsCompleteOutput(const std::filesystem::path& file, long long cells);
-
-// Writes raw bytes to a file (for projects the fixture does not make).
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // A project of `xCells` x `yCells` with the given Author and two stored points.
 std::string ProjectText(int mode, long long xCells, long long yCells, const std::string& author);

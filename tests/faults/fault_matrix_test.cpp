@@ -15,7 +15,8 @@
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/wine_paths.h"
 #include "ui/winui/error_display.h"
 
 namespace {
@@ -99,223 +100,217 @@ Arranged QueuedProjectNamedLikeItsOutput(const ProjectFolder& folder, const wcha
   return arranged;
 }
 
+// --- How each fault is made: the arrangement of the table's rows below
+
+// The project's folder was removed after it was queued.
+Arranged ArrangeOutputFolderMissing(const ProjectFolder& folder) {
+  const fs::path gone = folder.Path() / L"gone";
+  const std::wstring entry = (gone / L"b.cpr").wstring();
+  return Arranged{entry, [gone] { ExpectAbsent(gone); },
+                  [gone, entry] { fs::create_directory(gone), WriteGood(entry); }};
+}
+
+Arranged ArrangeFolderWhereTheOutputGoes(const ProjectFolder& folder) {
+  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+  fs::create_directory(OutputOf(entry));
+  fs::path output = OutputOf(entry);
+  return Arranged{entry, [output] { EXPECT_TRUE(fs::is_directory(output)); },
+                  [output] { fs::remove(output); }};
+}
+
+Arranged ArrangeOutputOpenForWritingElsewhere(const ProjectFolder& folder) {
+  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+  const fs::path output = OutputOf(entry);
+  WriteBytes(output, "an earlier result");
+  // Another program writes it and lets others only read it.
+  auto handle = std::shared_ptr<void>(
+      CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+      [](void* h) { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); });
+  EXPECT_NE(handle.get(), INVALID_HANDLE_VALUE);
+  auto holder = std::make_shared<std::shared_ptr<void>>(std::move(handle));
+  return Arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
+                  [holder] { holder->reset(); }};
+}
+
+// Only a user without the right to ignore it meets it: a read-only file
+// opens for writing as root. read_only_output.sh runs this case as
+// another user when the tests run as root.
+Arranged ArrangeReadOnlyOutput(const ProjectFolder& folder) {
+  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+  const fs::path output = OutputOf(entry);
+  WriteBytes(output, "an earlier result");
+  SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY);
+  Arranged arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
+                    [output] { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); }};
+  const HANDLE probe = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    arranged.skip = "this user may write a read-only file (root): see fault_test.read_only_output";
+  }
+  arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
+    SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+  });
+  return arranged;
+}
+
+// The output is a link to a device that refuses every write.
+Arranged ArrangeDiskFullWhileWriting(const ProjectFolder& folder) {
+  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+  const fs::path output = OutputOf(entry);
+  EXPECT_TRUE(MakeUnixSymlink(output, "/dev/full"));
+  Arranged arranged{entry, [output] { EXPECT_TRUE(HasEntry(output)) << "the link is left alone"; },
+                    [output] { EXPECT_TRUE(RemoveUnixSymlink(output)); }};
+  arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
+    if (HasEntry(output)) RemoveUnixSymlink(output);
+  });
+  return arranged;
+}
+
+// A small file system of its own (small_disk.sh mounts one and names it
+// in VANTOREL_SMALL_DISK), nearly filled: the first blocks of the
+// output reach it, a later one does not. The block that no longer fits is written in part, without an error
+// code (as Wine does on Linux): the runtime's own "disk full".
+Arranged ArrangeDiskFillsUpWhileWriting(const ProjectFolder&) {
+  Arranged arranged{};
+  arranged.checkFiles = [] {};
+  const char* disk = std::getenv("VANTOREL_SMALL_DISK");
+  if (disk == nullptr || *disk == '\0') {
+    arranged.skip = "needs a small file system of its own: see fault_test.small_disk";
+    return arranged;
+  }
+  const fs::path folder = WindowsPathOfUnix(disk) / ("run-" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(folder);
+  const fs::path entry = folder / L"b.cpr", filler = folder / L"filler";
+  arranged.entry = entry.wstring();
+  arranged.cells = 100 * 100;  // more than half a megabyte of text
+  WriteBytes(entry, ProjectText(2, 100, 100, "Big"));
+  ULARGE_INTEGER free{};
+  GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr);
+  const unsigned long long room = 100 * 1024;  // room for the first blocks only
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string chunk(64 * 1024, '\0');
+    for (unsigned long long left = free.QuadPart > room ? free.QuadPart - room : 0; left > 0;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(left, chunk.size()));
+      out.write(chunk.data(), static_cast<std::streamsize>(n));
+      left -= n;
+    }
+  }
+  arranged.checkFiles = [entry] { ExpectAbsent(OutputOf(entry.wstring())); };
+  arranged.mend = [filler] { fs::remove(filler); };
+  arranged.cleanup = std::shared_ptr<void>(nullptr, [folder](void*) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  });
+  return arranged;
+}
+
+// A viewer shows the earlier result and shares writing but not deleting:
+// the run empties the file it cannot delete, and says so.
+Arranged ArrangeOutputHeldByAReader(const ProjectFolder& folder) {
+  const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+  WriteBytes(entry, FailsAfterTheFirstBlock());
+  const fs::path output = OutputOf(entry);
+  WriteBytes(output, "an earlier result");
+  auto reader = std::make_shared<std::shared_ptr<void>>(
+      CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                  nullptr),
+      [](void* h) { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); });
+  EXPECT_NE(reader->get(), INVALID_HANDLE_VALUE);
+  return Arranged{entry, [output] { EXPECT_EQ(fs::file_size(output), 0u) << "left, and empty"; },
+                  [reader, entry] { reader->reset(), WriteGood(entry); }};
+}
+
+// As a delayed write failing on a network share: the output is removed all
+// the same.
+Arranged ArrangeCloseFails(const ProjectFolder& folder) {
+  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
+  const fs::path output = OutputOf(entry);
+  const fs::path marker = output.wstring() + L".close-fails";
+  WriteBytes(marker, "");
+  Arranged arranged{entry, [output] { ExpectAbsent(output); }, [marker] { fs::remove(marker); }};
+  arranged.closeFails = true;
+  return arranged;
+}
+
+Arranged ArrangeProjectMissing(const ProjectFolder& folder) {
+  const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { WriteGood(entry); }};
+}
+
+Arranged ArrangeProjectInvalid(const ProjectFolder& folder) {
+  const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+  WriteBytes(entry, "[Project]\nMode=2\nXCells=three\n");
+  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { WriteGood(entry); }};
+}
+
+Arranged ArrangeProjectIsAFolder(const ProjectFolder& folder) {
+  const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+  fs::create_directory(entry);
+  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); },
+                  [entry] { fs::remove(entry), WriteGood(entry); }};
+}
+
+Arranged ArrangeProjectOfMode1(const ProjectFolder& folder) {
+  const std::wstring entry = folder.WriteProject(L"b.cpr", 1, 3, 2);
+  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }};
+}
+
+Arranged ArrangeOutputWouldBeTheProjectItself(const ProjectFolder& f) {
+  return QueuedProjectNamedLikeItsOutput(f, L"b.ctf");
+}
+
+// File names compare without case.
+Arranged ArrangeOutputWouldBeTheProjectInOtherCase(const ProjectFolder& f) {
+  return QueuedProjectNamedLikeItsOutput(f, L"b.CTF");
+}
+
+// "LONGPR~1.CTF" names "long project name.ctf"
+Arranged ArrangeOutputWouldBeTheProjectByItsShortName(const ProjectFolder& folder) {
+  const std::wstring project = folder.WriteProject(L"long project name.ctf", 2, 3, 2);
+  wchar_t shortName[MAX_PATH] = {};
+  EXPECT_GT(GetShortPathNameW(project.c_str(), shortName, MAX_PATH), 0u);
+  const std::wstring entry = shortName;
+  EXPECT_NE(fs::path(entry).filename(), fs::path(project).filename());
+  const std::string before = ReadBytes(project);
+  Arranged arranged{entry, [project, before] { ExpectContent(project, before); }};
+  arranged.entryStaysQueued = false;
+  return arranged;
+}
+
+// "Ｍap.cpr" with a full-width M: its best-fit form in the ANSI code page
+// is "Map.cpr", a different project beside it that must not be read.
+Arranged ArrangePathOutsideTheCodePageBesideALookAlike(const ProjectFolder& folder) {
+  const fs::path entry = folder.Path() / L"\xFF2D" L"ap.cpr";
+  const fs::path lookAlike = folder.Path() / L"Map.cpr";
+  WriteBytes(entry, ProjectText(2, 3, 2, "The real project"));
+  WriteBytes(lookAlike, ProjectText(2, 3, 2, "THE LOOK-ALIKE"));
+  return Arranged{entry.wstring(), [entry, lookAlike] {
+                    const std::string output = ReadBytes(OutputOf(entry));
+                    EXPECT_NE(output.find("Author\tThe real project\r\n"), std::string::npos) << output;
+                    EXPECT_EQ(output.find("LOOK-ALIKE"), std::string::npos);
+                    ExpectAbsent(OutputOf(lookAlike));
+                  }};
+}
+
 const FaultCase kFaults[] = {
-    {"OutputFolderMissing",  // the project's folder was removed after it was queued
-     [](const ProjectFolder& folder) {
-       const fs::path gone = folder.Path() / L"gone";
-       const std::wstring entry = (gone / L"b.cpr").wstring();
-       return Arranged{entry, [gone] { ExpectAbsent(gone); },
-                       [gone, entry] { fs::create_directory(gone), WriteGood(entry); }};
-     },
-     Ending::Error, 3, std::bind_front(Constant, L"Chemin d'accès introuvable")},
-
-    {"FolderWhereTheOutputGoes",
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-       fs::create_directory(OutputOf(entry));
-       fs::path output = OutputOf(entry);
-       return Arranged{entry, [output] { EXPECT_TRUE(fs::is_directory(output)); },
-                       [output] { fs::remove(output); }};
-     },
-     Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
-
-    {"OutputOpenForWritingElsewhere",
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-       const fs::path output = OutputOf(entry);
-       WriteBytes(output, "an earlier result");
-       // Another program writes it and lets others only read it.
-       auto handle = std::shared_ptr<void>(
-           CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
-           [](void* h) { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); });
-       EXPECT_NE(handle.get(), INVALID_HANDLE_VALUE);
-       auto holder = std::make_shared<std::shared_ptr<void>>(std::move(handle));
-       return Arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
-                       [holder] { holder->reset(); }};
-     },
-     Ending::Error, 32, std::bind_front(Constant, L"Erreur E/S 32")},
-
-    {"ReadOnlyOutput",
-     // Only a user without the right to ignore it meets it: a read-only file
-     // opens for writing as root. read_only_output.sh runs this case as
-     // another user when the tests run as root.
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-       const fs::path output = OutputOf(entry);
-       WriteBytes(output, "an earlier result");
-       SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY);
-       Arranged arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
-                         [output] { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); }};
-       const HANDLE probe = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-       if (probe != INVALID_HANDLE_VALUE) {
-         CloseHandle(probe);
-         arranged.skip = "this user may write a read-only file (root): see fault_test.read_only_output";
-       }
-       arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
-         SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
-       });
-       return arranged;
-     },
-     Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
-
-    {"DiskFullWhileWriting",  // the output is a link to a device that refuses every write
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-       const fs::path output = OutputOf(entry);
-       EXPECT_TRUE(MakeUnixSymlink(output, "/dev/full"));
-       Arranged arranged{entry, [output] { EXPECT_TRUE(HasEntry(output)) << "the link is left alone"; },
-                         [output] { EXPECT_TRUE(RemoveUnixSymlink(output)); }};
-       arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
-         if (HasEntry(output)) RemoveUnixSymlink(output);
-       });
-       return arranged;
-     },
-     Ending::Error, 112, std::bind_front(Constant, L"Erreur E/S 112")},
-
-    {"DiskFillsUpWhileWriting",
-     // A small file system of its own (small_disk.sh mounts one and names it
-     // in VANTOREL_SMALL_DISK), nearly filled: the first blocks of the
-     // output reach it, a later one does not.
-     [](const ProjectFolder&) {
-       Arranged arranged{};
-       arranged.checkFiles = [] {};
-       const char* disk = std::getenv("VANTOREL_SMALL_DISK");
-       if (disk == nullptr || *disk == '\0') {
-         arranged.skip = "needs a small file system of its own: see fault_test.small_disk";
-         return arranged;
-       }
-       std::string unixPath = disk;
-       for (char& ch : unixPath) ch = ch == '/' ? '\\' : ch;
-       const fs::path folder = fs::path("Z:" + unixPath) / ("run-" + std::to_string(GetCurrentProcessId()));
-       fs::create_directories(folder);
-       const fs::path entry = folder / L"b.cpr", filler = folder / L"filler";
-       arranged.entry = entry.wstring();
-       arranged.cells = 100 * 100;  // more than half a megabyte of text
-       WriteBytes(entry, ProjectText(2, 100, 100, "Big"));
-       ULARGE_INTEGER free{};
-       GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr);
-       const unsigned long long room = 100 * 1024;  // room for the first blocks only
-       {
-         std::ofstream out(filler, std::ios::binary);
-         const std::string chunk(64 * 1024, '\0');
-         for (unsigned long long left = free.QuadPart > room ? free.QuadPart - room : 0; left > 0;) {
-           const std::size_t n = static_cast<std::size_t>(std::min<unsigned long long>(left, chunk.size()));
-           out.write(chunk.data(), static_cast<std::streamsize>(n));
-           left -= n;
-         }
-       }
-       arranged.checkFiles = [entry] { ExpectAbsent(OutputOf(entry.wstring())); };
-       arranged.mend = [filler] { fs::remove(filler); };
-       arranged.cleanup = std::shared_ptr<void>(nullptr, [folder](void*) {
-         std::error_code ignored;
-         fs::remove_all(folder, ignored);
-       });
-       return arranged;
-     },
-     // The block that no longer fits is written in part, without an error
-     // code (as Wine does on Linux): the runtime's own "disk full".
-     Ending::Error, 101, std::bind_front(Constant, L"Disque plein")},
-
-    {"OutputHeldByAReader",
-     // A viewer shows the earlier result and shares writing but not deleting:
-     // the run empties the file it cannot delete, and says so.
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
-       WriteBytes(entry, FailsAfterTheFirstBlock());
-       const fs::path output = OutputOf(entry);
-       WriteBytes(output, "an earlier result");
-       auto reader = std::make_shared<std::shared_ptr<void>>(
-           CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                       nullptr),
-           [](void* h) { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); });
-       EXPECT_NE(reader->get(), INVALID_HANDLE_VALUE);
-       return Arranged{entry, [output] { EXPECT_EQ(fs::file_size(output), 0u) << "left, and empty"; },
-                       [reader, entry] { reader->reset(), WriteGood(entry); }};
-     },
-     Ending::Error, 0, NegativeMap, ERROR_SHARING_VIOLATION},
-
-    {"CloseFails",  // as a delayed write failing on a network share: the output is removed all the same
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-       const fs::path output = OutputOf(entry);
-       const fs::path marker = output.wstring() + L".close-fails";
-       WriteBytes(marker, "");
-       Arranged arranged{entry, [output] { ExpectAbsent(output); }, [marker] { fs::remove(marker); }};
-       arranged.closeFails = true;
-       return arranged;
-     },
-     Ending::Error, ERROR_UNEXP_NET_ERR, std::bind_front(Constant, L"Erreur E/S 59")},
-
-    {"ProjectMissing",
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
-       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { WriteGood(entry); }};
-     },
-     Ending::Error, 0, CannotOpen},
-
-    {"ProjectInvalid",
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
-       WriteBytes(entry, "[Project]\nMode=2\nXCells=three\n");
-       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { WriteGood(entry); }};
-     },
-     Ending::Error, 0, CannotOpen},
-
-    {"ProjectIsAFolder",
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
-       fs::create_directory(entry);
-       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); },
-                       [entry] { fs::remove(entry), WriteGood(entry); }};
-     },
-     Ending::Error, 0, CannotOpen},
-
-    {"ProjectOfMode1",
-     [](const ProjectFolder& folder) {
-       const std::wstring entry = folder.WriteProject(L"b.cpr", 1, 3, 2);
-       return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }};
-     },
-     Ending::StoppedOnMode, 0, nullptr},
-
-    {"OutputWouldBeTheProjectItself",
-     [](const ProjectFolder& f) { return QueuedProjectNamedLikeItsOutput(f, L"b.ctf"); }, Ending::Error, 0,
-     ItIsTheProject},
-
-    {"OutputWouldBeTheProjectInOtherCase",  // file names compare without case
-     [](const ProjectFolder& f) { return QueuedProjectNamedLikeItsOutput(f, L"b.CTF"); }, Ending::Error, 0,
-     ItIsTheProject},
-
-    {"OutputWouldBeTheProjectByItsShortName",  // "LONGPR~1.CTF" names "long project name.ctf"
-     [](const ProjectFolder& folder) {
-       const std::wstring project = folder.WriteProject(L"long project name.ctf", 2, 3, 2);
-       wchar_t shortName[MAX_PATH] = {};
-       EXPECT_GT(GetShortPathNameW(project.c_str(), shortName, MAX_PATH), 0u);
-       const std::wstring entry = shortName;
-       EXPECT_NE(fs::path(entry).filename(), fs::path(project).filename());
-       const std::string before = ReadBytes(project);
-       Arranged arranged{entry, [project, before] { ExpectContent(project, before); }};
-       arranged.entryStaysQueued = false;
-       return arranged;
-     },
-     Ending::Error, 0, ItIsTheProject},
-
-    {"PathOutsideTheCodePageBesideALookAlike",
-     // "Ｍap.cpr" with a full-width M: its best-fit form in the ANSI code page
-     // is "Map.cpr", a different project beside it that must not be read.
-     [](const ProjectFolder& folder) {
-       const fs::path entry = folder.Path() / L"\xFF2D" L"ap.cpr";
-       const fs::path lookAlike = folder.Path() / L"Map.cpr";
-       WriteBytes(entry, ProjectText(2, 3, 2, "The real project"));
-       WriteBytes(lookAlike, ProjectText(2, 3, 2, "THE LOOK-ALIKE"));
-       return Arranged{entry.wstring(), [entry, lookAlike] {
-                         const std::string output = ReadBytes(OutputOf(entry));
-                         EXPECT_NE(output.find("Author\tThe real project\r\n"), std::string::npos) << output;
-                         EXPECT_EQ(output.find("LOOK-ALIKE"), std::string::npos);
-                         ExpectAbsent(OutputOf(lookAlike));
-                       }};
-     },
-     Ending::Converted, 0, nullptr},
+    {"OutputFolderMissing", ArrangeOutputFolderMissing, Ending::Error, 3, std::bind_front(Constant, L"Chemin d'accès introuvable")},
+    {"FolderWhereTheOutputGoes", ArrangeFolderWhereTheOutputGoes, Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
+    {"OutputOpenForWritingElsewhere", ArrangeOutputOpenForWritingElsewhere, Ending::Error, 32, std::bind_front(Constant, L"Erreur E/S 32")},
+    {"ReadOnlyOutput", ArrangeReadOnlyOutput, Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
+    {"DiskFullWhileWriting", ArrangeDiskFullWhileWriting, Ending::Error, 112, std::bind_front(Constant, L"Erreur E/S 112")},
+    {"DiskFillsUpWhileWriting", ArrangeDiskFillsUpWhileWriting, Ending::Error, 101, std::bind_front(Constant, L"Disque plein")},
+    {"OutputHeldByAReader", ArrangeOutputHeldByAReader, Ending::Error, 0, NegativeMap, ERROR_SHARING_VIOLATION},
+    {"CloseFails", ArrangeCloseFails, Ending::Error, ERROR_UNEXP_NET_ERR, std::bind_front(Constant, L"Erreur E/S 59")},
+    {"ProjectMissing", ArrangeProjectMissing, Ending::Error, 0, CannotOpen},
+    {"ProjectInvalid", ArrangeProjectInvalid, Ending::Error, 0, CannotOpen},
+    {"ProjectIsAFolder", ArrangeProjectIsAFolder, Ending::Error, 0, CannotOpen},
+    {"ProjectOfMode1", ArrangeProjectOfMode1, Ending::StoppedOnMode, 0, nullptr},
+    {"OutputWouldBeTheProjectItself", ArrangeOutputWouldBeTheProjectItself, Ending::Error, 0, ItIsTheProject},
+    {"OutputWouldBeTheProjectInOtherCase", ArrangeOutputWouldBeTheProjectInOtherCase, Ending::Error, 0, ItIsTheProject},
+    {"OutputWouldBeTheProjectByItsShortName", ArrangeOutputWouldBeTheProjectByItsShortName, Ending::Error, 0, ItIsTheProject},
+    {"PathOutsideTheCodePageBesideALookAlike", ArrangePathOutsideTheCodePageBesideALookAlike, Ending::Converted, 0, nullptr},
 };
 
 std::string NameOf(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "standin/standin_library.h"
-#include "tests/standin/test_files.h"
+#include "tests/support/test_files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (its header does not come with every compiler).

@@ -10,7 +10,7 @@
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 

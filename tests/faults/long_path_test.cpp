@@ -7,7 +7,8 @@
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
 #include "conversion/win32_ansi_code_page.h"
-#include "tests/ui/window_fixture.h"
+#include "win32/win32_text.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(LongPathForTheCoreLibrary, IsHandedOverInItsShortFormWithinMaxPath) {
   const std::wstring wide = project.wstring();
 
   const std::optional<std::string> path =
-      Win32AnsiCodePage().PathForOpening(std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+      Win32AnsiCodePage().PathForOpening(U16View(wide));
   ASSERT_TRUE(path.has_value());
   EXPECT_LT(path->size(), static_cast<std::size_t>(MAX_PATH)) << *path;
   const HANDLE file = CreateFileA(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "standin/standin_library.h"
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

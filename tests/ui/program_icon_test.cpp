@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/resource.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ std::wstring ProgramPath() {
 TEST(ProgramIcon, TheProgramCarriesItInEverySizeWithAlpha) {
   HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(program, nullptr) << GetLastError();
-  HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(IDI_VANTOREL), RT_GROUP_ICON);
-  ASSERT_NE(group, nullptr) << "no icon named IDI_VANTOREL";
+  HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(VANTOREL_ICON_ID), RT_GROUP_ICON);
+  ASSERT_NE(group, nullptr) << "no icon named VANTOREL_ICON_ID";
   const auto* header = static_cast<const GroupIconHeader*>(LockResource(LoadResource(program, group)));
   ASSERT_NE(header, nullptr);
   ASSERT_EQ(header->type, 1);
@@ -50,7 +50,7 @@ TEST(ProgramIcon, TheProgramCarriesItInEverySizeWithAlpha) {
   }
   EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
   for (const int side : sizes) {
-    HICON icon = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(IDI_VANTOREL), IMAGE_ICON, side, side, 0));
+    HICON icon = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(VANTOREL_ICON_ID), IMAGE_ICON, side, side, 0));
     EXPECT_NE(icon, nullptr) << side;
     if (icon != nullptr) DestroyIcon(icon);
   }

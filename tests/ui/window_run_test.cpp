@@ -1,7 +1,7 @@
 // "Convert to CTF" through the window: small projects read by the stand-in
 // library, the count message, termination, the error path, and what the
 // user does while a run is in progress.
-#include "tests/ui/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <fstream>
 

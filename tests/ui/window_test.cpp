@@ -1,6 +1,6 @@
 // The main window without a run: its layout, choosing files, removing
 // entries with the keyboard, dropped files, and errors in handlers.
-#include "tests/ui/window_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "ui/winui/dpi.h"
 
 namespace {

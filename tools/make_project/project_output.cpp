@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "standin/project_text.h"
 #include "synthetic_map.h"
 
 namespace {
@@ -77,41 +78,37 @@ std::string PointsPathOf(const std::string& path) {
 }
 
 void WriteHead(Output& out, const ProjectSettings& s) {
-  out.Text("; synthetic map made by vantorel-make-project, seed ");
-  out.Number(s.seed);
-  out.Text("\n[Project]\nMode=2\nXCells=");
-  out.Number(s.cols);
-  out.Text("\nYCells=");
-  out.Number(s.rows);
-  out.Text("\nPhaseCount=");
-  out.Number(s.phases);
-  out.Text("\n\n[Header]\nAuthor=Vantorel synthetic map\nDevice=0\nCoverage=100\nMag=1500\nXStep=");
-  out.Number(s.step);
-  out.Text("\nYStep=");
-  out.Number(s.step);
-  out.Text("\nAcqE1=0\nAcqE2=0\nAcqE3=0\nKV=20\nTiltAngle=70\nTiltAxis=0\n");
+  using standin::ProjectText;
+  ProjectText head(ProjectText::Spacing::kBlankLineBetweenSections);
+  head.Comment(std::string("synthetic map made by vantorel-make-project, seed ").append(ProjectText::Digits(s.seed)))
+      .Section("Project")
+      .Key("Mode", 2)
+      .Key("XCells", s.cols)
+      .Key("YCells", s.rows)
+      .Key("PhaseCount", s.phases)
+      .Section("Header")
+      .Key("Author", "Vantorel synthetic map")
+      .Key("Device", 0)
+      .Key("Coverage", 100)
+      .Key("Mag", 1500)
+      .Key("XStep", s.step)
+      .Key("YStep", s.step)
+      .Line("AcqE1=0\nAcqE2=0\nAcqE3=0\nKV=20\nTiltAngle=70\nTiltAxis=0");
   constexpr std::int32_t kKnown = sizeof kPhases / sizeof kPhases[0];
   for (std::int32_t p = 1; p <= s.phases; ++p) {
     const PhaseInfo& info = kPhases[(p - 1) % kKnown];
-    out.Text("\n[Phase");
-    out.Number(p);
-    out.Text("]\nShortText=");
-    out.Text(info.shortText);
-    if (p > kKnown) {
-      out.Text(" ");
-      out.Number(p);
-    }
-    out.Text("\nLongText=");
-    out.Text(info.longText);
-    out.Text("\n");
-    out.Text(info.lattice);
-    out.Text("Code1=");
-    out.Number(info.code1);
-    out.Text("\nCode2=");
-    out.Number(info.code2);
-    out.Text("\n");
+    std::string shortText = info.shortText;
+    if (p > kKnown) shortText.append(" ").append(ProjectText::Digits(p));
+    const std::string_view lattice = info.lattice;
+    head.Section(std::string("Phase").append(ProjectText::Digits(p)))
+        .Key("ShortText", shortText)
+        .Key("LongText", info.longText)
+        .Line(lattice.substr(0, lattice.size() - 1))  // its lines end with a line break
+        .Key("Code1", info.code1)
+        .Key("Code2", info.code2);
   }
-  out.Text("\n[Points]\n");
+  head.Section("Points");
+  out.Text(head.Text());
 }
 
 void WriteTextPoint(Output& out, const standin::StoredPoint& p) {

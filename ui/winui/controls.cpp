@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
+#include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
+#include "ui/winui/scoped_gdi.h"
 
 namespace winui {
 
@@ -31,14 +33,14 @@ void Label::FitToText() {
   // An empty caption measures one space, as the label it stands for does.
   std::wstring text = Text();
   if (text.empty()) text = L" ";
-  HDC dc = GetDC(Handle());
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
   SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(Handle(), dc);
+  {
+    const WindowDC dc(Handle());
+    const SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextMetricsW(dc.get(), &metrics);
+  }
   SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -61,10 +63,6 @@ void RegisterPictureClass(HINSTANCE instance, WNDPROC procedure) {
 }
 
 }  // namespace
-
-Picture::~Picture() {
-  if (bitmap_ != nullptr) DeleteObject(bitmap_);
-}
 
 void Picture::Create(HWND parent, int id, UINT dpi) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
@@ -92,32 +90,27 @@ void Picture::SetPixels(int width, int height, const std::vector<std::uint32_t>&
     out[i] = a << 24 | premultiply(argb[i] >> 16 & 0xFF) << 16 | premultiply(argb[i] >> 8 & 0xFF) << 8 |
              premultiply(argb[i] & 0xFF);
   }
-  if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  bitmap_ = bitmap;
+  bitmap_.reset(bitmap);
   width_ = width;
   height_ = height;
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void Picture::Paint(HDC dc) const {
-  if (bitmap_ == nullptr) return;
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, bitmap_);
+  if (bitmap_.get() == nullptr) return;
+  const MemoryDC source(dc);
+  const SelectedObject bitmap(source.get(), bitmap_.get());
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, 0, 0, width_, height_, source, 0, 0, width_, height_, blend);
-  SelectObject(source, old);
-  DeleteDC(source);
+  AlphaBlend(dc, 0, 0, width_, height_, source.get(), 0, 0, width_, height_, blend);
 }
 
 LRESULT CALLBACK Picture::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (auto* self = reinterpret_cast<const Picture*>(GetWindowLongPtrW(window, GWLP_USERDATA))) self->Paint(dc);
-    EndPaint(window, &paint);
+  return GuardedCallback(window, [&]() -> LRESULT {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    const PaintDC dc(window);
+    if (auto* self = reinterpret_cast<const Picture*>(GetWindowLongPtrW(window, GWLP_USERDATA))) self->Paint(dc.get());
     return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+  });
 }
 
 // --- Button
@@ -145,19 +138,21 @@ void ListBox::ApplyDpi(UINT dpi, HFONT font) {
 
 LRESULT CALLBACK ListBox::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR self) {
-  auto* list = reinterpret_cast<ListBox*>(self);
-  // With Alt held a key arrives as WM_SYSKEYDOWN; it goes on to the list's
-  // usual handling all the same (Alt+F4, the menu keys).
-  if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && list->keyHandler_) {
-    WORD key = static_cast<WORD>(wParam);
-    const ShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
-    list->keyHandler_(key, shift);  // the form's handler catches its own errors
-    if (key == 0) return 0;
-    wParam = key;
-  } else if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, &ListBox::SubclassProc, 1);
-  }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return GuardedCallback(window, [&]() -> LRESULT {
+    auto* list = reinterpret_cast<ListBox*>(self);
+    // With Alt held a key arrives as WM_SYSKEYDOWN; it goes on to the list's
+    // usual handling all the same (Alt+F4, the menu keys).
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && list->keyHandler_) {
+      WORD key = static_cast<WORD>(wParam);
+      const ShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+      list->keyHandler_(key, shift);  // the form's handler shows its own errors
+      if (key == 0) return 0;
+      wParam = key;
+    } else if (message == WM_NCDESTROY) {
+      RemoveWindowSubclass(window, &ListBox::SubclassProc, 1);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+  });
 }
 
 int ListBox::Count() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/winui/control.h"
+#include "ui/winui/scoped_gdi.h"
 
 namespace winui {
 
@@ -32,7 +33,6 @@ class Label : public Control {
 class Picture : public Control {
  public:
   using Control::Control;
-  ~Picture() override;
   void Create(HWND parent, int id, UINT dpi);
   // Pixels are 0xAARRGGBB, not premultiplied, row after row from the top.
   void SetPixels(int width, int height, const std::vector<std::uint32_t>& argb);
@@ -40,7 +40,7 @@ class Picture : public Control {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc) const;
-  HBITMAP bitmap_ = nullptr;
+  GdiObject<HBITMAP> bitmap_;
   int width_ = 0, height_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/winui/dpi.h"
 
+#include "ui/winui/scoped_gdi.h"
+
 namespace winui {
 namespace {
 
@@ -12,9 +14,8 @@ Function User32Function(const char* name) {
 }  // namespace
 
 UINT DpiOfSystem() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  const WindowDC screen(nullptr);
+  const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
   return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "ui/winui/wide_text.h"
+#include "win32/win32_text.h"
 
 namespace winui {
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ui/winui/application.h"
+#include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
 
 namespace winui {
@@ -17,21 +18,21 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 
-HICON LoadIconOfSize(HINSTANCE instance, int resource, int widthMetric, int heightMetric) {
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resource), IMAGE_ICON,
-                                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
+HICON LoadIconOfSize(HINSTANCE instance, int iconId, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, GetSystemMetrics(widthMetric),
+                                       GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
-void RegisterFormClass(HINSTANCE instance, int iconResource) {
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, int iconId) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   if (GetClassInfoExW(instance, kFormClass, &windowClass)) return;
-  windowClass.lpfnWndProc = DefWindowProcW;  // replaced once the window knows its Form
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  if (iconResource != 0) {
-    windowClass.hIcon = LoadIconOfSize(instance, iconResource, SM_CXICON, SM_CYICON);
-    windowClass.hIconSm = LoadIconOfSize(instance, iconResource, SM_CXSMICON, SM_CYSMICON);
+  if (iconId != 0) {
+    windowClass.hIcon = LoadIconOfSize(instance, iconId, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = LoadIconOfSize(instance, iconId, SM_CXSMICON, SM_CYSMICON);
   }
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = kFormClass;
@@ -53,23 +54,19 @@ std::vector<std::wstring> DroppedPaths(HDROP drop) {
 
 Form::Form(Application& application, FormLayout layout) : application_(application), layout_(std::move(layout)) {}
 
-Form::~Form() {
-  Destroy();
-  if (font_ != nullptr) DeleteObject(font_);
-}
+Form::~Form() { Destroy(); }
 
 void Form::MakeFont() {
   HFONT font = CreateFontW(-Scale(layout_.fontHeight, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, layout_.fontFace.c_str());
   if (font == nullptr) throw std::runtime_error("The window's font could not be made");
-  if (font_ != nullptr) DeleteObject(font_);
-  font_ = font;
+  font_.reset(font);
 }
 
 void Form::CreateHandle() {
   HINSTANCE instance = application_.Instance();
-  RegisterFormClass(instance, layout_.iconResource);
+  RegisterFormClass(instance, &Form::WindowProc, layout_.iconId);
   dpi_ = DpiOfSystem();
   SIZE size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle,
                                   kExStyle, dpi_);
@@ -78,10 +75,8 @@ void Form::CreateHandle() {
   const int left = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
   const int top = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
   handle_ = CreateWindowExW(kExStyle, kFormClass, layout_.caption.c_str(), kStyle, left, top, size.cx, size.cy,
-                            nullptr, nullptr, instance, nullptr);
+                            nullptr, nullptr, instance, this);
   if (handle_ == nullptr) throw std::runtime_error("The main window could not be created");
-  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form::WindowProc));
 
   // The monitor the window landed on decides its DPI (per-monitor aware).
   const UINT windowDpi = DpiOfWindow(handle_);
@@ -122,10 +117,39 @@ void Form::Guarded(const std::function<void()>& handler) noexcept {
   }
 }
 
-void Form::ChangeDpi(UINT dpi, const RECT& suggested) {
+bool Form::OnCommand(int id, int notification, HWND control) {
+  if (notification != BN_CLICKED || control == nullptr) return false;
+  const auto handler = clicks_.find(id);
+  if (handler == clicks_.end()) return false;
+  const std::function<void()> click = handler->second;  // survives a change of the map
+  click();
+  return true;
+}
+
+LRESULT Form::OnCtlColor(HDC dc) {
+  SetBkColor(dc, RGB(255, 255, 255));
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+}
+
+void Form::OnDropFiles(HDROP drop) {
+  std::vector<std::wstring> paths;
+  try {
+    paths = DroppedPaths(drop);
+  } catch (...) {
+    DragFinish(drop);
+    throw;
+  }
+  DragFinish(drop);
+  OnDropFiles(paths);
+}
+
+void Form::OnShowException(const std::exception_ptr& error) noexcept { application_.ShowException(error); }
+
+void Form::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
   MakeFont();
-  for (Control* control : controls_) control->ApplyDpi(dpi_, font_);
+  for (Control* control : controls_) control->ApplyDpi(dpi_, font_.get());
   // The suggested rectangle scales the whole window, frame included; the
   // client area must be the layout's exactly, so only its corner is taken and
   // the size comes from the frame as it is now drawn.
@@ -142,35 +166,14 @@ void Form::ChangeDpi(UINT dpi, const RECT& suggested) {
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
-        const auto handler = clicks_.find(LOWORD(wParam));
-        if (handler != clicks_.end()) {
-          const std::function<void()> click = handler->second;  // survives a change of the map
-          click();
-          return 0;
-        }
-      }
+      if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return 0;
       break;
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      SetBkColor(dc, RGB(255, 255, 255));
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    }
-    case WM_DROPFILES: {
-      HDROP drop = reinterpret_cast<HDROP>(wParam);
-      std::vector<std::wstring> paths;
-      try {
-        paths = DroppedPaths(drop);
-      } catch (...) {
-        DragFinish(drop);
-        throw;
-      }
-      DragFinish(drop);
-      OnDropFiles(paths);
+    case WM_CTLCOLORBTN:
+      return OnCtlColor(reinterpret_cast<HDC>(wParam));
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return 0;
-    }
     case WM_CLOSE:
       OnClose();  // the window itself lives until the program destroys it
       return 0;
@@ -180,7 +183,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam) OnEndSession();  // FALSE: the session goes on after all
       return 0;
     case kDpiChanged:
-      ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case kShowExceptionMessage:
+      OnShowException(*reinterpret_cast<const std::exception_ptr*>(lParam));
       return 0;
     default:
       break;
@@ -188,16 +194,17 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
+// The Form comes with WM_NCCREATE, the first message of the window, as the
+// creation parameter of CreateWindowExW; every later message finds it there.
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Form*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    form->handle_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
   auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  // No C++ exception may leave a window procedure.
-  try {
-    return form->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    form->application_.ShowException(std::current_exception());
-    return 0;
-  }
+  return GuardedCallback(window, [&] { return form->HandleMessage(message, wParam, lParam); });
 }
 
 }  // namespace winui

@@ -1,17 +1,21 @@
 // A top-level window with a fixed single border, a client area given in
-// 96-DPI pixels, white background and one font for every control. Handlers
-// run inside the window procedure; an exception from one is shown by the
-// application's error display and the window stays usable.
+// 96-DPI pixels, white background and one font for every control. The window
+// procedure finds its Form at WM_NCCREATE and hands each message to a named
+// handler; an exception from one is shown by the application's error display
+// and the window stays usable.
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ui/winui/control.h"
+#include "ui/winui/scoped_gdi.h"
 
 namespace winui {
 
@@ -22,7 +26,7 @@ struct FormLayout {
   int clientWidth, clientHeight;  // pixels at 96 DPI
   std::wstring fontFace;
   int fontHeight;  // character height in pixels at 96 DPI
-  int iconResource = 0;  // the program's icon (large and small), 0 for the system's
+  int iconId = 0;  // the program's icon among its resources (large and small), 0 for the system's
 };
 
 class Form {
@@ -39,7 +43,7 @@ class Form {
   void Destroy();
   HWND Handle() const { return handle_; }
   UINT Dpi() const { return dpi_; }
-  HFONT Font() const { return font_; }
+  HFONT Font() const { return font_.get(); }
   Application& App() { return application_; }
 
  protected:
@@ -62,17 +66,23 @@ class Form {
   // from outside this window's procedure, e.g. a subclassed control).
   void Guarded(const std::function<void()>& handler) noexcept;
 
+  // One case per message this window handles, each a call of its handler.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The message handlers; false when the default procedure is to run.
+  bool OnCommand(int id, int notification, HWND control);
+  LRESULT OnCtlColor(HDC dc);
+  void OnDropFiles(HDROP drop);
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void OnShowException(const std::exception_ptr& error) noexcept;
   void MakeFont();
-  void ChangeDpi(UINT dpi, const RECT& suggested);
 
   Application& application_;
   FormLayout layout_;
   HWND handle_ = nullptr;
-  HFONT font_ = nullptr;
+  GdiObject<HFONT> font_;
   UINT dpi_ = 96;
   std::vector<Control*> controls_;
   std::map<int, std::function<void()>> clicks_;

@@ -1,0 +1,34 @@
+#include "output/text_output.h"
+
+TextOutput::TextOutput(ByteSink& sink)
+    : sink_(sink), characterDevice_(sink.IsCharacterDevice()), buffer_(new char[kBufferSize]) {}
+
+TextOutput::~TextOutput() = default;
+
+void TextOutput::WriteFullBuffer() {
+  fill_ = 0;  // a block that fails is dropped
+  sink_.WriteBlock(buffer_.get(), kBufferSize);
+}
+
+void TextOutput::WriteLong(std::string_view bytes) {
+  // Fill the buffer block by block: the sink sees whole blocks only.
+  while (!bytes.empty()) {
+    const std::size_t room = kBufferSize - fill_;
+    const std::size_t part = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(buffer_.get() + fill_, bytes.data(), part);
+    fill_ += part;
+    bytes.remove_prefix(part);
+    if (fill_ == kBufferSize) WriteFullBuffer();
+  }
+}
+
+void TextOutput::Flush() {
+  if (fill_ == 0) return;
+  const std::size_t size = fill_;
+  fill_ = 0;  // a block that fails is dropped
+  sink_.WriteBlock(buffer_.get(), size);
+}
+
+void TextOutput::Discard() noexcept { fill_ = 0; }
+
+std::size_t TextOutput::Buffered() const noexcept { return fill_; }

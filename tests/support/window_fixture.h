@@ -1,0 +1,50 @@
+// A main window made as the program makes it (not shown on any screen: the
+// test prefix uses Wine's null graphics driver), with helpers that act on it
+// through window messages as a user's input would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/dialogs_double.h"
+#include "ui/Unit1.h"
+#include "ui/winui/application.h"
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest();
+  ~WindowTest() override;
+
+  std::vector<std::wstring> Queue();
+  void Select(const std::vector<int>& indices);
+  std::vector<int> Selection();
+  // WM_KEYDOWN to the list, with Shift and/or Ctrl held in the keyboard state;
+  // with Alt held, WM_SYSKEYDOWN as the system sends it.
+  void PressKey(WORD key, bool shift = false, bool control = false, bool alt = false);
+  // A DROPFILES block as Explorer makes it, posted as WM_DROPFILES.
+  void PostDrop(const std::vector<std::wstring>& paths);
+  void Click(const winui::Button& button);
+  void Pump() { application.ProcessMessages(); }
+
+  DialogsDouble dialogs;
+  winui::Application application;
+  TForm1 form;
+};
+
+// A folder of its own for the files a test writes, removed afterwards.
+class ProjectFolder {
+ public:
+  ProjectFolder();
+  ~ProjectFolder();
+  const std::filesystem::path& Path() const { return path_; }
+  // A project for the stand-in library: `points` lines of the [Points]
+  // section (fewer than the grid holds answer 0).
+  std::wstring WriteProject(const std::wstring& name, int mode, int xCells, int yCells, int points = 2) const;
+
+ private:
+  std::filesystem::path path_;
+};
