@@ -34,7 +34,7 @@ for t in native win32 win64 fuzz; do
   echo "=== test $t"
   log="$root/$t/ctest.log"
   start=$(now)
-  (cd "$root/$t" && ctest --output-on-failure -j "$jobs" --timeout 900) 2>&1 | tee "$log"
+  (cd "$root/$t" && ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log"
   timed "test $t" "$start"
   p=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" | tail -n 1)
   if [ -n "$p" ]; then
