@@ -62,13 +62,13 @@ register_binfmt() {
     if grep -qx "interpreter $launcher" "$binfmt/$entry" && grep -qx enabled "$binfmt/$entry"; then
       return 0
     fi
-    echo -1 >"$binfmt/$entry" 2>/dev/null ||
+    { echo -1 >"$binfmt/$entry"; } 2>/dev/null ||
       fail "cannot remove the binfmt_misc entry $binfmt/$entry that names another interpreter (needs root)"
   fi
   # Magic and mask: an ELF file of class 32, little-endian, version 1,
   # type executable or shared object (e_type 2 or 3), machine i386 (3).
-  printf '%s' ":$entry:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:$launcher:" \
-    >"$binfmt/register" 2>/dev/null ||
+  { printf '%s' ":$entry:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:$launcher:" \
+    >"$binfmt/register"; } 2>/dev/null ||
     fail "cannot register i386 programs with binfmt_misc ($binfmt/register needs root); the 32-bit programs cannot run without it"
 }
 
