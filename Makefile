@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TARGETS := native win32 win64
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all setup configure build test test-native test-win64 test-win32 demo bench dist format check-format clean
+.PHONY: all setup configure build test test-native test-win64 test-win32 run32 demo bench dist format check-format clean
 
 all: build
 
@@ -34,6 +34,15 @@ build: setup $(foreach t,$(TARGETS),build-$(t))
 
 test-%: build-%
 	cd $(BUILD_ROOT)/$* && ctest $(CTEST_FLAGS)
+
+# The run32 environment: qemu-i386 and Debian's 32-bit Wine in
+# $(BUILD_ROOT)/run32, registered with binfmt_misc (see scripts/run32-setup.sh).
+# The win32 build's tests run there.
+run32: setup
+	@sh scripts/run32-setup.sh $(BUILD_ROOT)/run32
+
+test-win32: build-win32 run32
+	cd $(BUILD_ROOT)/win32 && ctest $(CTEST_FLAGS)
 
 test: setup
 	@sh scripts/test-all.sh "$(BUILD_ROOT)" "$(JOBS)"

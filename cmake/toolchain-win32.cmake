@@ -1,4 +1,5 @@
-# 32-bit Windows (the product). Compiled and linked here; it cannot run on these machines.
+# 32-bit Windows (the product). Its tests run under the emulated 32-bit Wine of
+# the run32 environment (scripts/run32-setup.sh, made by make run32 / make test).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(TOOLCHAIN_PREFIX i686-w64-mingw32)
@@ -11,3 +12,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Every test executable runs under the 32-bit Wine through this wrapper (prefix
+# in the build folder, the run32 environment beside it).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine32-run.sh)

@@ -1,11 +1,21 @@
 #!/bin/sh
 # Checks the style, builds the three targets and runs every test; prints one
 # summary at the end.
+# The win32 build's tests run under the emulated 32-bit Wine of the run32
+# environment, which is set up first (scripts/run32-setup.sh); then the
+# programs of `make dist` convert generated projects in 32 bits and are
+# compared with the x86_64 build's files (tests/shipped/shipped_programs_32.sh).
 # Usage: test-all.sh BUILD_ROOT JOBS
 set -u
 root=${1:-build}; jobs=${2:-2}
 cd "$(dirname "$0")/.."
 failed=""
+timings=""
+now() { date +%s; }
+timed() {  # timed LABEL START: notes how long LABEL took
+  timings="$timings
+  $1: $(( $(now) - $2 )) s"
+}
 echo "=== check-format"
 sh scripts/check-format.sh || failed="$failed check-format"
 for t in native win32 win64 fuzz; do
@@ -14,12 +24,21 @@ for t in native win32 win64 fuzz; do
     failed="$failed build-$t"; continue
   fi
 done
+echo "=== run32 environment (32-bit Wine under qemu-i386)"
+start=$(now)
+if ! sh scripts/run32-setup.sh "$root/run32"; then
+  failed="$failed run32"
+fi
+timed "run32 environment" "$start"
 passed=0; fails=0
 for t in native win32 win64 fuzz; do
   case "$failed" in *"build-$t"*) continue ;; esac
+  case "$t:$failed" in win32:*run32*) failed="$failed test-win32"; continue ;; esac
   echo "=== test $t"
   log="$root/$t/ctest.log"
+  start=$(now)
   (cd "$root/$t" && ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log"
+  timed "test $t" "$start"
   p=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" | tail -n 1)
   if [ -n "$p" ]; then
     set -- $p; passed=$((passed + $1 - $2)); fails=$((fails + $2))
@@ -28,6 +47,21 @@ for t in native win32 win64 fuzz; do
     failed="$failed test-$t"
   fi
 done
+echo "=== test the shipped 32-bit programs (make dist)"
+case "$failed" in
+  *build-native*|*build-win32*|*build-win64*|*run32*)
+    echo "not run: a build or the run32 environment failed"; failed="$failed test-shipped" ;;
+  *)
+    start=$(now)
+    if make --no-print-directory dist BUILD_ROOT="$root" JOBS="$jobs" >/dev/null &&
+        sh tests/shipped/shipped_programs_32.sh "$root"; then
+      passed=$((passed + 1))
+    else
+      fails=$((fails + 1)); failed="$failed test-shipped"
+    fi
+    timed "test shipped" "$start" ;;
+esac
+echo "=== timings$timings"
 echo "=== summary"
 echo "$passed passed, $fails failed"
 if [ -n "$failed" ]; then echo "FAILED:$failed"; exit 1; fi

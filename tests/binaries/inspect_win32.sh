@@ -1,5 +1,6 @@
 #!/bin/sh
-# Inspects the 32-bit binaries without running them (nothing 32-bit runs here).
+# Inspects the 32-bit binaries without running them (what the code and the
+# headers say; the tests that run them are elsewhere).
 #   inspect_win32.sh library OBJDUMP hklcore5.dll
 #     the DLL exports exactly the core library's operations, undecorated, and
 #     each one pops its stdcall argument bytes (ret $N in its own code);

@@ -24,12 +24,14 @@ if [ "$(id -u)" -eq 0 ]; then
   mkdir "$home/programs" "$home/scripts"
   cp "$test_exe" "$standin_dll" "$home/programs/"
   cp "$cli_exe" "$home/programs/vantorel-cli.exe"
-  cp "$(dirname "$wine_run")/wine-run.sh" "$(dirname "$wine_run")/wine-prefix.sh" "$home/scripts/"
+  # The Wine wrapper (wine-run.sh, or wine32-run.sh for the 32-bit build) and
+  # the scripts it calls.
+  cp "$(dirname "$wine_run")"/*.sh "$home/scripts/"
   chmod -R a+rX "$home"
   chown -R 65534:65534 "$home"
   chmod 755 "$home"
   test_exe=$home/programs/$(basename "$test_exe")
-  wine_run=$home/scripts/wine-run.sh
+  wine_run=$home/scripts/$(basename "$wine_run")
   set -- as_nobody env VANTOREL_FAULT_PROGRAMS="$home/programs"
 else
   set --

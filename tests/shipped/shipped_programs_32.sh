@@ -1,0 +1,85 @@
+#!/bin/sh
+# The programs a user installs, run: the two 32-bit executables of `make dist`'s
+# zip, beside the 32-bit stand-in hklcore5.dll, convert generated projects under
+# the emulated 32-bit Wine (run32), and every file must be byte for byte the
+# file that the x86_64 build's console converter writes for the same project
+# at the same path. The window's runs are driven by vantorel-window-driver.exe
+# (start with one project, click "Convert to CTF", answer the count message).
+# Run by scripts/test-all.sh once the native, win32 and win64 builds, the zip
+# and the run32 environment are there.
+# Usage: shipped_programs_32.sh BUILD_ROOT
+set -eu
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
+root=$(cd "$1" && pwd)
+generator="$root/native/bin/vantorel-make-project"
+cli64="$root/win64/bin/vantorel-cli.exe"
+standin64="$root/win64/standin/hklcore5.dll"
+standin32="$root/win32/standin/hklcore5.dll"
+driver32="$root/win32/bin/vantorel-window-driver.exe"
+zip=$(ls "$root"/dist/vantorel-*-win32.zip 2>/dev/null | tail -n 1)
+for f in "$generator" "$cli64" "$standin64" "$standin32" "$driver32" "$zip"; do
+  [ -f "$f" ] || { echo "shipped: '$f' is missing (the builds and make dist come first)" >&2; exit 1; }
+done
+
+work="$root/shipped"
+rm -rf "$work"
+mkdir -p "$work/program32" "$work/program64" "$work/maps" "$work/expected"
+unzip -q -j "$zip" '*.exe' -d "$work/program32"
+cp "$standin32" "$work/program32/"
+cp "$cli64" "$standin64" "$work/program64/"
+
+# Maps of several shapes: one phase and text points, several phases,
+# binary points, an odd step, a name with spaces.
+maps="$work/maps"
+"$generator" "$maps/small.cpr" --cols 12 --rows 8 --seed 1 >/dev/null
+"$generator" "$maps/two phases.cpr" --cols 60 --rows 40 --phases 2 --seed 2 >/dev/null
+"$generator" "$maps/binary.cpr" --cols 200 --rows 150 --phases 3 --seed 3 --binary >/dev/null
+"$generator" "$maps/odd-step.cpr" --cols 30 --rows 20 --seed 4 --step 0.37 >/dev/null
+set -- small.cpr "two phases.cpr" binary.cpr odd-step.cpr
+
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+run64() { (cd "$maps" && WINEPREFIX="$root/win64/wineprefix" "$scripts/wine-run.sh" "$@"); }
+run32() { (cd "$maps" && VANTOREL_RUN32="$root/run32" WINEPREFIX="$root/win32/wineprefix" "$scripts/wine32-run.sh" "$@"); }
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The x86_64 build's files: the reference.
+run64 "$work/program64/vantorel-cli.exe" "$@" >"$work/cli64.log" 2>&1 ||
+  { echo "shipped: the x86_64 console converter failed (see $work/cli64.log)" >&2; exit 1; }
+for p in "$@"; do mv "$maps/${p%.cpr}.ctf" "$work/expected/"; done
+
+compare() {
+  way=$1 p=$2
+  if [ ! -f "$maps/$p.ctf" ]; then
+    fail "$way wrote no $maps/$p.ctf"
+  elif cmp "$work/expected/$p.ctf" "$maps/$p.ctf"; then
+    echo "same: $way, $p.ctf ($(wc -c <"$maps/$p.ctf") bytes)"
+  else
+    fail "$way: $p.ctf differs from the x86_64 build's"
+  fi
+  rm -f "$maps/$p.ctf"
+}
+
+# The 32-bit console converter, all projects in one run.
+if run32 "$work/program32/vantorel-cli.exe" "$@" >"$work/cli32.log" 2>&1; then
+  for p in "$@"; do compare "console converter (32-bit)" "${p%.cpr}"; done
+else
+  fail "the 32-bit console converter failed: $(cat "$work/cli32.log")"
+fi
+
+# The 32-bit window, one project a run.
+for p in "$@"; do
+  if run32 "$driver32" "$(windows_path "$work/program32/Vantorel.exe")" "$(windows_path "$maps/$p")" 600 \
+      >"$work/window32.log" 2>&1; then
+    compare "window (32-bit)" "${p%.cpr}"
+  else
+    fail "the 32-bit window did not convert $p: $(cat "$work/window32.log")"
+  fi
+done
+
+[ "$failures" -eq 0 ] || { echo "shipped: $failures failure(s)" >&2; exit 1; }
+echo "shipped: the 32-bit programs wrote the x86_64 build's files for $# projects, both ways"
