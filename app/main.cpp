@@ -1,8 +1,8 @@
 // Program start-up: the application object, the main window (which registers
 // with the core library), projects named on the command line, the message
 // loop; exit code 0.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <exception>
 #include <string>
@@ -10,9 +10,9 @@
 
 #include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
-#include "win32/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
+#include "win32/win32_full_path.h"
 
 namespace {
 

@@ -17,8 +17,7 @@ void ConsoleText::Write(std::u16string_view text) {
   if (handle_ == INVALID_HANDLE_VALUE || handle_ == nullptr || text.empty()) return;
   DWORD written = 0;
   if (console_) {
-    WriteConsoleW(handle_, WideView(text).data(), static_cast<DWORD>(text.size()), &written,
-                  nullptr);
+    WriteConsoleW(handle_, WideView(text).data(), static_cast<DWORD>(text.size()), &written, nullptr);
   } else {
     const std::string bytes = Utf8FromUtf16(text);
     WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

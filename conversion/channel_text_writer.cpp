@@ -4,13 +4,13 @@
 #include <string>
 
 #include "conversion/ansi_code_page.h"
-#include "numbers/fpu_control.h"
-#include "numbers/number_forms.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
+#include "conversion/utf8.h"
+#include "numbers/fpu_control.h"
+#include "numbers/number_forms.h"
 #include "output/text_forms.h"
 #include "output/text_output.h"
-#include "conversion/utf8.h"
 
 namespace {
 

@@ -90,9 +90,7 @@ class RunningFlags {
 
 }  // namespace
 
-std::u16string CountMessage(std::int32_t count) {
-  return DecimalUtf16(count) + u" file(s) converted";
-}
+std::u16string CountMessage(std::int32_t count) { return DecimalUtf16(count) + u" file(s) converted"; }
 
 std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {
   std::u16string code;

@@ -11,8 +11,7 @@
 class ProjectError : public std::runtime_error {
  public:
   // `what` is UTF-8 and already names the project.
-  ProjectError(std::u16string_view project, const std::string& what)
-      : std::runtime_error(what), project_(project) {}
+  ProjectError(std::u16string_view project, const std::string& what) : std::runtime_error(what), project_(project) {}
   const std::u16string& project() const noexcept { return project_; }
 
  private:

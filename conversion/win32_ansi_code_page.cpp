@@ -15,9 +15,8 @@ int Length(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int
 // Flags 0 with a default-character report are refused by these code pages;
 // their exactness is checked by converting back instead.
 bool RefusesBestFitFlags(unsigned codePage) {
-  return codePage == CP_UTF7 || codePage == CP_UTF8 || codePage == 42 ||
-         (codePage >= 50220 && codePage <= 50229) || codePage == 52936 || codePage == 54936 ||
-         (codePage >= 57002 && codePage <= 57011);
+  return codePage == CP_UTF7 || codePage == CP_UTF8 || codePage == 42 || (codePage >= 50220 && codePage <= 50229) ||
+         codePage == 52936 || codePage == 54936 || (codePage >= 57002 && codePage <= 57011);
 }
 
 std::string Convert(unsigned codePage, DWORD flags, std::u16string_view text, BOOL* usedDefault) {
@@ -61,8 +60,7 @@ std::u16string Win32AnsiCodePage::ToUtf16(std::string_view bytes) const {
   const int size = MultiByteToWideChar(codePage_, 0, bytes.data(), Length(bytes.size()), nullptr, 0);
   if (size <= 0) return {};
   std::u16string text(static_cast<std::size_t>(size), u'\0');
-  MultiByteToWideChar(codePage_, 0, bytes.data(), Length(bytes.size()), WideBuffer(text),
-                      size);
+  MultiByteToWideChar(codePage_, 0, bytes.data(), Length(bytes.size()), WideBuffer(text), size);
   return text;
 }
 

@@ -18,17 +18,16 @@
 
 // The notification procedure handed to AppRegister: six 32-bit arguments
 // (24 bytes on the stack, popped by the callee).
-using CoreNotifyProc = void(__stdcall*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                         std::int32_t, std::int32_t);
+using CoreNotifyProc = void(__stdcall*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                        std::int32_t);
 
 // The program's notification procedure; it does nothing.
-extern "C" void __stdcall CoreNotify(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
-                                     std::int32_t e, std::int32_t f);
+extern "C" void __stdcall CoreNotify(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                                     std::int32_t f);
 
 #define HKLCORE5_IMPORT extern "C" __declspec(dllimport)
 
-HKLCORE5_IMPORT std::int32_t __stdcall AppRegister(const char* iniName, CoreNotifyProc notify,
-                                                   std::int32_t flags);
+HKLCORE5_IMPORT std::int32_t __stdcall AppRegister(const char* iniName, CoreNotifyProc notify, std::int32_t flags);
 // Declared for completeness; the program never unregisters.
 HKLCORE5_IMPORT std::int32_t __stdcall AppUnregister();
 
@@ -41,8 +40,7 @@ HKLCORE5_IMPORT std::int32_t __stdcall PrjGetYCells(std::int32_t project);
 HKLCORE5_IMPORT std::int32_t __stdcall HeadGet(HeadRecord* record, std::int32_t project);
 
 HKLCORE5_IMPORT std::int32_t __stdcall PhaseGetCount(std::int32_t project);
-HKLCORE5_IMPORT std::int32_t __stdcall PhaseGetCrySet(CrySetRecord* record, std::int32_t project,
-                                                      std::int32_t phase);
+HKLCORE5_IMPORT std::int32_t __stdcall PhaseGetCrySet(CrySetRecord* record, std::int32_t project, std::int32_t phase);
 
 HKLCORE5_IMPORT std::int32_t __stdcall MeasGetPhaseID(std::int32_t project, std::int32_t point);
 HKLCORE5_IMPORT std::int32_t __stdcall MeasGetNumberOfBands(std::int32_t project, std::int32_t point);

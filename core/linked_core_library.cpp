@@ -4,19 +4,12 @@
 
 ProjectHandle LinkedCoreLibrary::PrjOpen(const char* ansiPath) { return ::PrjOpen(ansiPath, 0); }
 void LinkedCoreLibrary::PrjClose(ProjectHandle project) { ::PrjClose(project); }
-std::int32_t LinkedCoreLibrary::PrjGetProjectMode(ProjectHandle project) {
-  return ::PrjGetProjectMode(project);
-}
+std::int32_t LinkedCoreLibrary::PrjGetProjectMode(ProjectHandle project) { return ::PrjGetProjectMode(project); }
 std::int32_t LinkedCoreLibrary::PrjGetXCells(ProjectHandle project) { return ::PrjGetXCells(project); }
 std::int32_t LinkedCoreLibrary::PrjGetYCells(ProjectHandle project) { return ::PrjGetYCells(project); }
-void LinkedCoreLibrary::HeadGet(HeadRecord* record, ProjectHandle project) {
-  ::HeadGet(record, project);
-}
-std::int32_t LinkedCoreLibrary::PhaseGetCount(ProjectHandle project) {
-  return ::PhaseGetCount(project);
-}
-void LinkedCoreLibrary::PhaseGetCrySet(CrySetRecord* record, ProjectHandle project,
-                                       std::int32_t phase) {
+void LinkedCoreLibrary::HeadGet(HeadRecord* record, ProjectHandle project) { ::HeadGet(record, project); }
+std::int32_t LinkedCoreLibrary::PhaseGetCount(ProjectHandle project) { return ::PhaseGetCount(project); }
+void LinkedCoreLibrary::PhaseGetCrySet(CrySetRecord* record, ProjectHandle project, std::int32_t phase) {
   ::PhaseGetCrySet(record, project, phase);
 }
 std::int32_t LinkedCoreLibrary::MeasGetPhaseID(ProjectHandle project, std::int32_t point) {
@@ -37,9 +30,7 @@ double LinkedCoreLibrary::MeasGetEuler2(ProjectHandle project, std::int32_t poin
 double LinkedCoreLibrary::MeasGetEuler3(ProjectHandle project, std::int32_t point) {
   return ::MeasGetEuler3(project, point);
 }
-double LinkedCoreLibrary::MeasGetMAD(ProjectHandle project, std::int32_t point) {
-  return ::MeasGetMAD(project, point);
-}
+double LinkedCoreLibrary::MeasGetMAD(ProjectHandle project, std::int32_t point) { return ::MeasGetMAD(project, point); }
 std::int32_t LinkedCoreLibrary::MeasGetBandContrast(ProjectHandle project, std::int32_t point) {
   return ::MeasGetBandContrast(project, point);
 }

@@ -4,8 +4,8 @@
 
 #include "core/HKLCore5Lib.h"
 
-extern "C" void __stdcall CoreNotify(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                     std::int32_t, std::int32_t) {}
+extern "C" void __stdcall CoreNotify(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                     std::int32_t) {}
 
 void RegisterWithCore() {
   // The library may keep the name pointer after the call, so the name lives in

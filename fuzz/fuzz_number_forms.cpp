@@ -45,8 +45,7 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
 }
 
 [[noreturn]] void Fail(const char* form, const char* what, std::string_view text) {
-  std::fprintf(stderr, "fuzz-number-forms: %s: %s: \"%.*s\"\n", form, what,
-               static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "fuzz-number-forms: %s: %s: \"%.*s\"\n", form, what, static_cast<int>(text.size()), text.data());
   std::abort();
 }
 
@@ -148,7 +147,8 @@ void CheckWidth(const Input& input) {
     const long double back = std::strtold(std::string(value).c_str(), nullptr);
     const long double x = input.x;
     const long double half = 0.5L * std::pow(10.0L, -input.decimals);
-    if (!(std::fabs(back - x) <= half + std::fabs(x) * 1e-16L + 1e-15L)) Fail("width", "does not read back as the value", text);
+    if (!(std::fabs(back - x) <= half + std::fabs(x) * 1e-16L + 1e-15L))
+      Fail("width", "does not read back as the value", text);
   }
 }
 

@@ -93,8 +93,8 @@ void QueryPoint(const standin::StandinLibrary& library, std::int32_t handle, std
   const std::int32_t contrast = library.BandContrast(handle, index);
   const std::int32_t slope = library.BandSlope(handle, index);
   if (index < 0) {
-    Check(SameBits(euler1, 0) && SameBits(euler2, 0) && SameBits(euler3, 0) && SameBits(mad, 0) &&
-              phase == 0 && bands == 0 && error == 0 && contrast == 0 && slope == 0,
+    Check(SameBits(euler1, 0) && SameBits(euler2, 0) && SameBits(euler3, 0) && SameBits(mad, 0) && phase == 0 &&
+              bands == 0 && error == 0 && contrast == 0 && slope == 0,
           "a negative point index answered something other than 0");
   }
   if (stored.size() == standin::kBinaryPointSize) {
@@ -120,8 +120,7 @@ void CheckOnlyFieldsWritten(Fill fill, const Fields& fields) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(record.get());
   std::size_t next = 0;  // fields are in offset order
   for (auto [offset, size] : fields) {
-    for (; next < offset; ++next)
-      Check(bytes[next] == 0xA5, "a record byte outside the library's fields was written");
+    for (; next < offset; ++next) Check(bytes[next] == 0xA5, "a record byte outside the library's fields was written");
     next = offset + size;
   }
   for (; next < sizeof(Record); ++next)
@@ -129,55 +128,49 @@ void CheckOnlyFieldsWritten(Fill fill, const Fields& fields) {
 }
 
 const Fields kHeadFields = {
-    {offsetof(HeadRecord, Author), 256},   {offsetof(HeadRecord, Device), 8},
-    {offsetof(HeadRecord, Coverage), 8},   {offsetof(HeadRecord, Mag), 8},
-    {offsetof(HeadRecord, XStep), 8},      {offsetof(HeadRecord, YStep), 8},
-    {offsetof(HeadRecord, AcqE1), 8},      {offsetof(HeadRecord, AcqE2), 8},
-    {offsetof(HeadRecord, AcqE3), 8},      {offsetof(HeadRecord, KV), 8},
-    {offsetof(HeadRecord, TiltAngle), 8},  {offsetof(HeadRecord, TiltAxis), 8}};
+    {offsetof(HeadRecord, Author), 256}, {offsetof(HeadRecord, Device), 8},    {offsetof(HeadRecord, Coverage), 8},
+    {offsetof(HeadRecord, Mag), 8},      {offsetof(HeadRecord, XStep), 8},     {offsetof(HeadRecord, YStep), 8},
+    {offsetof(HeadRecord, AcqE1), 8},    {offsetof(HeadRecord, AcqE2), 8},     {offsetof(HeadRecord, AcqE3), 8},
+    {offsetof(HeadRecord, KV), 8},       {offsetof(HeadRecord, TiltAngle), 8}, {offsetof(HeadRecord, TiltAxis), 8}};
 
-const Fields kCrySetFields = {
-    {offsetof(CrySetRecord, ShortText), 21}, {offsetof(CrySetRecord, LongText), 81},
-    {offsetof(CrySetRecord, A), 4},          {offsetof(CrySetRecord, B), 4},
-    {offsetof(CrySetRecord, C), 4},          {offsetof(CrySetRecord, Alpha), 4},
-    {offsetof(CrySetRecord, Beta), 4},       {offsetof(CrySetRecord, Gamma), 4},
-    {offsetof(CrySetRecord, Code1), 4},      {offsetof(CrySetRecord, Code2), 4}};
+const Fields kCrySetFields = {{offsetof(CrySetRecord, ShortText), 21}, {offsetof(CrySetRecord, LongText), 81},
+                              {offsetof(CrySetRecord, A), 4},          {offsetof(CrySetRecord, B), 4},
+                              {offsetof(CrySetRecord, C), 4},          {offsetof(CrySetRecord, Alpha), 4},
+                              {offsetof(CrySetRecord, Beta), 4},       {offsetof(CrySetRecord, Gamma), 4},
+                              {offsetof(CrySetRecord, Code1), 4},      {offsetof(CrySetRecord, Code2), 4}};
 
-void QueryOpenProject(const standin::StandinLibrary& library, std::int32_t handle,
-                      std::string_view binaryPoints) {
+void QueryOpenProject(const standin::StandinLibrary& library, std::int32_t handle, std::string_view binaryPoints) {
   const std::int32_t xCells = library.XCells(handle);
   const std::int32_t yCells = library.YCells(handle);
   const std::int32_t phaseCount = library.PhaseCount(handle);
   (void)library.ProjectMode(handle);
 
-  CheckOnlyFieldsWritten<HeadRecord>(
-      [&](HeadRecord* record) { library.FillHead(record, handle); }, kHeadFields);
+  CheckOnlyFieldsWritten<HeadRecord>([&](HeadRecord* record) { library.FillHead(record, handle); }, kHeadFields);
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   for (std::int32_t phase : {kMin, -1, 0, 1, 2, phaseCount, kMax}) {
-    CheckOnlyFieldsWritten<CrySetRecord>(
-        [&](CrySetRecord* record) { library.FillCrySet(record, handle, phase); }, kCrySetFields);
+    CheckOnlyFieldsWritten<CrySetRecord>([&](CrySetRecord* record) { library.FillCrySet(record, handle, phase); },
+                                         kCrySetFields);
   }
 
   const std::int64_t cells = static_cast<std::int64_t>(xCells) * yCells;
   const std::int64_t stored = static_cast<std::int64_t>(binaryPoints.size() / standin::kBinaryPointSize);
-  std::vector<std::int64_t> indices = {kMin, -1, 0, 1, 2, cells - 1, cells, stored - 1, stored,
-                                       4095, 4096, 4097, kMax};
+  std::vector<std::int64_t> indices = {kMin, -1, 0, 1, 2, cells - 1, cells, stored - 1, stored, 4095, 4096, 4097, kMax};
   for (std::int64_t wide : indices) {
     if (wide < kMin || wide > kMax) continue;
     const auto index = static_cast<std::int32_t>(wide);
     std::string_view record;
     if (index >= 0 && index < stored)
-      record = binaryPoints.substr(static_cast<std::size_t>(index) * standin::kBinaryPointSize,
-                                   standin::kBinaryPointSize);
+      record =
+          binaryPoints.substr(static_cast<std::size_t>(index) * standin::kBinaryPointSize, standin::kBinaryPointSize);
     QueryPoint(library, handle, index, record);
   }
   // Backwards after forwards: the binary store's cache must follow.
   if (stored > 0) {
     const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(stored - 1, kMax));
-    QueryPoint(library, handle, last,
-               binaryPoints.substr(static_cast<std::size_t>(last) * standin::kBinaryPointSize,
-                                   standin::kBinaryPointSize));
+    QueryPoint(
+        library, handle, last,
+        binaryPoints.substr(static_cast<std::size_t>(last) * standin::kBinaryPointSize, standin::kBinaryPointSize));
     QueryPoint(library, handle, 0, binaryPoints.substr(0, standin::kBinaryPointSize));
   }
 }
@@ -194,8 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string projectPath = Folder() + std::string(kProjectName);
   const std::string pointsPath = Folder() + std::string(kPointsName);
   WriteFile(projectPath, project);
-  if (hasPoints) WriteFile(pointsPath, points);
-  else std::remove(pointsPath.c_str());
+  if (hasPoints)
+    WriteFile(pointsPath, points);
+  else
+    std::remove(pointsPath.c_str());
 
   standin::StandinLibrary library;
   Check(library.Open(projectPath.c_str()) == 0, "opened before registering");
@@ -203,8 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t handle = library.Open(projectPath.c_str());
   if (handle == 0) {
     // A refused file is named in the error (the project, or its points file).
-    Check(library.lastOpenError().find(Folder()) != std::string::npos,
-          "an error that does not name the file");
+    Check(library.lastOpenError().find(Folder()) != std::string::npos, "an error that does not name the file");
     return 0;
   }
   Check(handle > 0, "a negative handle");
@@ -212,15 +206,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The bytes a binary points file holds, when we know which file it is.
   std::string_view binaryPoints;
   const std::string_view fileName = PointsFileName(project);
-  if (fileName == kPointsName) binaryPoints = points;
-  else if (fileName == kProjectName) binaryPoints = project;
+  if (fileName == kPointsName)
+    binaryPoints = points;
+  else if (fileName == kProjectName)
+    binaryPoints = project;
   QueryOpenProject(library, handle, binaryPoints);
 
   Check(library.Close(handle) == 1, "close of an open project failed");
   Check(library.Close(handle) == 0, "a closed project closed twice");
   Check(library.XCells(handle) == 0 && library.PhaseId(handle, 0) == 0, "a closed handle answered");
-  CheckOnlyFieldsWritten<HeadRecord>([&](HeadRecord* record) {
-    Check(library.FillHead(record, handle) == 0, "a closed handle filled a record");
-  }, {});
+  CheckOnlyFieldsWritten<HeadRecord>(
+      [&](HeadRecord* record) { Check(library.FillHead(record, handle) == 0, "a closed handle filled a record"); }, {});
   return 0;
 }

@@ -55,25 +55,44 @@ inline constexpr std::uint64_t kPowersOfTen[] = {
 // multiplication, not a division instruction.
 inline std::uint64_t DivideByPowerOfTen(std::uint64_t value, int power) noexcept {
   switch (power) {
-    case 0: return value;
-    case 1: return value / 10u;
-    case 2: return value / 100u;
-    case 3: return value / 1000u;
-    case 4: return value / 10000u;
-    case 5: return value / 100000u;
-    case 6: return value / 1000000u;
-    case 7: return value / 10000000u;
-    case 8: return value / 100000000u;
-    case 9: return value / 1000000000u;
-    case 10: return value / 10000000000u;
-    case 11: return value / 100000000000u;
-    case 12: return value / 1000000000000u;
-    case 13: return value / 10000000000000u;
-    case 14: return value / 100000000000000u;
-    case 15: return value / 1000000000000000u;
-    case 16: return value / 10000000000000000u;
-    case 17: return value / 100000000000000000u;
-    default: return value / 1000000000000000000u;
+    case 0:
+      return value;
+    case 1:
+      return value / 10u;
+    case 2:
+      return value / 100u;
+    case 3:
+      return value / 1000u;
+    case 4:
+      return value / 10000u;
+    case 5:
+      return value / 100000u;
+    case 6:
+      return value / 1000000u;
+    case 7:
+      return value / 10000000u;
+    case 8:
+      return value / 100000000u;
+    case 9:
+      return value / 1000000000u;
+    case 10:
+      return value / 10000000000u;
+    case 11:
+      return value / 100000000000u;
+    case 12:
+      return value / 1000000000000u;
+    case 13:
+      return value / 10000000000000u;
+    case 14:
+      return value / 100000000000000u;
+    case 15:
+      return value / 1000000000000000u;
+    case 16:
+      return value / 10000000000000000u;
+    case 17:
+      return value / 100000000000000000u;
+    default:
+      return value / 1000000000000000000u;
   }
 }
 

@@ -8,7 +8,7 @@
 
 struct ExtendedFields {
   std::uint64_t significand;    // explicit integer bit included
-  std::uint16_t exponentField; // biased by 16383; all ones for infinities and NaNs
+  std::uint16_t exponentField;  // biased by 16383; all ones for infinities and NaNs
   bool negative;
 };
 
@@ -40,6 +40,4 @@ inline std::int64_t RoundToInteger(Extended x) noexcept {
 
 // floor(e × log10(2)) as the forms compute it: e × 19728 / 65536 on
 // integers, towards minus infinity also for negative e.
-inline int DecimalExponentEstimate(int binaryExponent) noexcept {
-  return (binaryExponent * 19728) >> 16;
-}
+inline int DecimalExponentEstimate(int binaryExponent) noexcept { return (binaryExponent * 19728) >> 16; }

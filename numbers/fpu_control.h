@@ -16,9 +16,7 @@ inline std::uint16_t ReadFpuControlWord() noexcept {
   return word;
 }
 
-inline void LoadFpuControlWord(std::uint16_t word) noexcept {
-  asm volatile("fldcw %0" : : "m"(word) : "memory");
-}
+inline void LoadFpuControlWord(std::uint16_t word) noexcept { asm volatile("fldcw %0" : : "m"(word) : "memory"); }
 
 // For program start: the environment every later computation assumes.
 void SetExtendedPrecisionControlWord() noexcept;

@@ -6,8 +6,8 @@
 #include "numbers/decimal_text.h"
 #include "numbers/digit_layout.h"
 #include "numbers/fpu_control.h"
-#include "numbers/number_forms.h"
 #include "numbers/number_form_paths.h"
+#include "numbers/number_forms.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ int DecimalCountFromFields(std::int32_t n, const ExtendedFields& fields) noexcep
   if (fields.negative || fields.exponentField == 0) return n - 2;  // negatives, zeros, denormals
   if ((fields.significand >> 63) == 0) return kUndecided;          // no integer bit: unnormal
   if (fields.exponentField == kExtendedExponentAllOnes) {
-    return (fields.significand << 1) == 0 ? n - 5 : kUndecided;     // +infinity, or a NaN
+    return (fields.significand << 1) == 0 ? n - 5 : kUndecided;  // +infinity, or a NaN
   }
   const auto atLeast = [&fields](std::uint16_t exponentField, std::uint64_t significand) {
     return fields.exponentField > exponentField ||

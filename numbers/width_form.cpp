@@ -46,7 +46,8 @@ void GenerateWidthDigits(Extended s, int n, WidthDigits& digits) {
 }
 
 std::size_t PadLeft(const char* text, std::size_t length, int width, char* out) {
-  std::size_t padding = width > 0 && static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width) - length : 0;
+  std::size_t padding =
+      width > 0 && static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width) - length : 0;
   std::memset(out, ' ', padding);
   std::memmove(out + padding, text, length);
   return padding + length;

@@ -1,7 +1,7 @@
 #include "standin/point_store.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "standin/value_parsing.h"
@@ -9,8 +9,7 @@
 namespace standin {
 namespace {
 
-static_assert(std::endian::native == std::endian::little,
-              "binary points files are little-endian and decoded in place");
+static_assert(std::endian::native == std::endian::little, "binary points files are little-endian and decoded in place");
 
 // 64-bit file positions: long is 32 bits on Windows.
 int SeekTo(std::FILE* file, std::int64_t offset, int origin) {
@@ -68,8 +67,8 @@ bool ParsePointLine(std::string_view text, StoredPoint& point, std::string& caus
     cause = "a point line needs nine values";
     return false;
   }
-  std::int32_t* integers[] = {&point.phase, &point.bands, &point.error, nullptr, nullptr, nullptr, nullptr,
-                              &point.bandContrast, &point.bandSlope};
+  std::int32_t* integers[] = {&point.phase, &point.bands, &point.error,        nullptr,         nullptr,
+                              nullptr,      nullptr,      &point.bandContrast, &point.bandSlope};
   double* floats[] = {nullptr, nullptr, nullptr, &point.euler1, &point.euler2, &point.euler3, &point.mad};
   for (std::size_t i = 0; i < 9; ++i) {
     if (integers[i] != nullptr) {
@@ -130,8 +129,7 @@ bool TextPointStore::Read(std::int64_t index, StoredPoint& point) {
   return false;
 }
 
-std::unique_ptr<BinaryPointStore> BinaryPointStore::Open(const std::string& path,
-                                                         std::string& error) {
+std::unique_ptr<BinaryPointStore> BinaryPointStore::Open(const std::string& path, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     error = path + ": cannot open the points file";
@@ -146,8 +144,8 @@ std::unique_ptr<BinaryPointStore> BinaryPointStore::Open(const std::string& path
   }
   if (size % kBinaryPointSize != 0) {
     std::fclose(file);
-    error = path + ": size " + std::to_string(size) + " is not a multiple of " +
-            std::to_string(kBinaryPointSize) + " bytes";
+    error = path + ": size " + std::to_string(size) + " is not a multiple of " + std::to_string(kBinaryPointSize) +
+            " bytes";
     return nullptr;
   }
   return std::unique_ptr<BinaryPointStore>(new BinaryPointStore(file, size / kBinaryPointSize));

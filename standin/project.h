@@ -26,7 +26,7 @@ struct Project {
   std::optional<std::int32_t> xCells;
   std::optional<std::int32_t> yCells;
   std::optional<std::int32_t> phaseCount;
-  std::vector<FieldWrite> header;                         // into HeadRecord
+  std::vector<FieldWrite> header;                          // into HeadRecord
   std::map<std::int32_t, std::vector<FieldWrite>> phases;  // into CrySetRecord, by phase number
   std::unique_ptr<PointStore> points;                      // never null
 };

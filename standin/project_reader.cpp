@@ -101,8 +101,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\:") == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
 }
 
 class Reader {
@@ -198,11 +197,16 @@ class Reader {
 
   bool SetProjectKey(const Line& line, const std::string& key, std::string_view value) {
     std::optional<std::int32_t>* target = nullptr;
-    if (key == "Mode") target = &project_->mode;
-    else if (key == "XCells") target = &project_->xCells;
-    else if (key == "YCells") target = &project_->yCells;
-    else if (key == "PhaseCount") target = &project_->phaseCount;
-    else return Fail(line, "unknown key " + key + " in [Project]");
+    if (key == "Mode")
+      target = &project_->mode;
+    else if (key == "XCells")
+      target = &project_->xCells;
+    else if (key == "YCells")
+      target = &project_->yCells;
+    else if (key == "PhaseCount")
+      target = &project_->phaseCount;
+    else
+      return Fail(line, "unknown key " + key + " in [Project]");
     *target = line.truncated ? std::nullopt : ParseInt32(value);
     if (!*target) return Fail(line, key + ": not a 32-bit integer");
     return true;
@@ -256,18 +260,22 @@ class Reader {
     } else if (!project_->points) {
       project_->points = std::make_unique<TextPointStore>(nullptr, 0, 0);
     }
-    if (!project_->phaseCount)
-      project_->phaseCount = static_cast<std::int32_t>(project_->phases.size());
+    if (!project_->phaseCount) project_->phaseCount = static_cast<std::int32_t>(project_->phases.size());
     return true;
   }
 
   static const char* KindName(Kind kind) {
     switch (kind) {
-      case Kind::Int32: return "32-bit integer";
-      case Kind::Int64: return "64-bit integer";
-      case Kind::Float32: return "float32";
-      case Kind::Float64: return "float64";
-      case Kind::Text: return "text";
+      case Kind::Int32:
+        return "32-bit integer";
+      case Kind::Int64:
+        return "64-bit integer";
+      case Kind::Float32:
+        return "float32";
+      case Kind::Float64:
+        return "float64";
+      case Kind::Text:
+        return "text";
     }
     return "value";
   }

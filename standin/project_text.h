@@ -33,8 +33,7 @@ class ProjectText {
     return *this;
   }
   template <typename Number>
-    requires std::is_arithmetic_v<Number>
-  ProjectText& Key(std::string_view key, Number value) {
+  requires std::is_arithmetic_v<Number> ProjectText& Key(std::string_view key, Number value) {
     return Key(key, std::string_view(Digits(value)));
   }
   // Any other line (a point line, several key lines at once), as given.

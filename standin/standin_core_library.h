@@ -17,14 +17,10 @@ class StandinCoreLibrary final : public CoreLibrary {
 
   ProjectHandle PrjOpen(const char* ansiPath) override { return library_.Open(ansiPath); }
   void PrjClose(ProjectHandle project) override { library_.Close(project); }
-  std::int32_t PrjGetProjectMode(ProjectHandle project) override {
-    return library_.ProjectMode(project);
-  }
+  std::int32_t PrjGetProjectMode(ProjectHandle project) override { return library_.ProjectMode(project); }
   std::int32_t PrjGetXCells(ProjectHandle project) override { return library_.XCells(project); }
   std::int32_t PrjGetYCells(ProjectHandle project) override { return library_.YCells(project); }
-  void HeadGet(HeadRecord* record, ProjectHandle project) override {
-    library_.FillHead(record, project);
-  }
+  void HeadGet(HeadRecord* record, ProjectHandle project) override { library_.FillHead(record, project); }
   std::int32_t PhaseGetCount(ProjectHandle project) override { return library_.PhaseCount(project); }
   void PhaseGetCrySet(CrySetRecord* record, ProjectHandle project, std::int32_t phase) override {
     library_.FillCrySet(record, project, phase);
@@ -38,18 +34,10 @@ class StandinCoreLibrary final : public CoreLibrary {
   std::int32_t MeasGetErrorCode(ProjectHandle project, std::int32_t point) override {
     return library_.ErrorCode(project, point);
   }
-  double MeasGetEuler1(ProjectHandle project, std::int32_t point) override {
-    return library_.Euler1(project, point);
-  }
-  double MeasGetEuler2(ProjectHandle project, std::int32_t point) override {
-    return library_.Euler2(project, point);
-  }
-  double MeasGetEuler3(ProjectHandle project, std::int32_t point) override {
-    return library_.Euler3(project, point);
-  }
-  double MeasGetMAD(ProjectHandle project, std::int32_t point) override {
-    return library_.Mad(project, point);
-  }
+  double MeasGetEuler1(ProjectHandle project, std::int32_t point) override { return library_.Euler1(project, point); }
+  double MeasGetEuler2(ProjectHandle project, std::int32_t point) override { return library_.Euler2(project, point); }
+  double MeasGetEuler3(ProjectHandle project, std::int32_t point) override { return library_.Euler3(project, point); }
+  double MeasGetMAD(ProjectHandle project, std::int32_t point) override { return library_.Mad(project, point); }
   std::int32_t MeasGetBandContrast(ProjectHandle project, std::int32_t point) override {
     return library_.BandContrast(project, point);
   }

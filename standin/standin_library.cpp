@@ -70,8 +70,7 @@ std::int32_t StandinLibrary::FillHead(HeadRecord* record, std::int32_t handle) c
   return 1;
 }
 
-std::int32_t StandinLibrary::FillCrySet(CrySetRecord* record, std::int32_t handle,
-                                        std::int32_t phase) const {
+std::int32_t StandinLibrary::FillCrySet(CrySetRecord* record, std::int32_t handle, std::int32_t phase) const {
   const Project* project = Find(handle);
   if (project == nullptr || record == nullptr) return 0;
   auto section = project->phases.find(phase);
@@ -96,18 +95,10 @@ std::int32_t StandinLibrary::NumberOfBands(std::int32_t handle, std::int32_t ind
 std::int32_t StandinLibrary::ErrorCode(std::int32_t handle, std::int32_t index) const {
   return PointAt(handle, index).error;
 }
-double StandinLibrary::Euler1(std::int32_t handle, std::int32_t index) const {
-  return PointAt(handle, index).euler1;
-}
-double StandinLibrary::Euler2(std::int32_t handle, std::int32_t index) const {
-  return PointAt(handle, index).euler2;
-}
-double StandinLibrary::Euler3(std::int32_t handle, std::int32_t index) const {
-  return PointAt(handle, index).euler3;
-}
-double StandinLibrary::Mad(std::int32_t handle, std::int32_t index) const {
-  return PointAt(handle, index).mad;
-}
+double StandinLibrary::Euler1(std::int32_t handle, std::int32_t index) const { return PointAt(handle, index).euler1; }
+double StandinLibrary::Euler2(std::int32_t handle, std::int32_t index) const { return PointAt(handle, index).euler2; }
+double StandinLibrary::Euler3(std::int32_t handle, std::int32_t index) const { return PointAt(handle, index).euler3; }
+double StandinLibrary::Mad(std::int32_t handle, std::int32_t index) const { return PointAt(handle, index).mad; }
 std::int32_t StandinLibrary::BandContrast(std::int32_t handle, std::int32_t index) const {
   return PointAt(handle, index).bandContrast;
 }

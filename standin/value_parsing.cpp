@@ -19,9 +19,7 @@ std::optional<Int> ParseInteger(std::string_view text) {
 }
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 template <typename Float>
 std::optional<Float> ParseFloating(std::string_view text) {
@@ -59,12 +57,8 @@ std::optional<Float> ParseFloating(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-  return ParseInteger<std::int32_t>(text);
-}
-std::optional<std::int64_t> ParseInt64(std::string_view text) {
-  return ParseInteger<std::int64_t>(text);
-}
+std::optional<std::int32_t> ParseInt32(std::string_view text) { return ParseInteger<std::int32_t>(text); }
+std::optional<std::int64_t> ParseInt64(std::string_view text) { return ParseInteger<std::int64_t>(text); }
 std::optional<double> ParseFloat64(std::string_view text) { return ParseFloating<double>(text); }
 std::optional<float> ParseFloat32(std::string_view text) { return ParseFloating<float>(text); }
 

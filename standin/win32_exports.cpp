@@ -40,33 +40,21 @@ STANDIN_EXPORT std::int32_t __stdcall PrjOpen(const char* ansiPath, std::int32_t
   return handle;
 }
 
-STANDIN_EXPORT std::int32_t __stdcall PrjClose(std::int32_t project) {
-  return Library().Close(project);
-}
-STANDIN_EXPORT std::int32_t __stdcall PrjGetProjectMode(std::int32_t project) {
-  return Library().ProjectMode(project);
-}
-STANDIN_EXPORT std::int32_t __stdcall PrjGetXCells(std::int32_t project) {
-  return Library().XCells(project);
-}
-STANDIN_EXPORT std::int32_t __stdcall PrjGetYCells(std::int32_t project) {
-  return Library().YCells(project);
-}
+STANDIN_EXPORT std::int32_t __stdcall PrjClose(std::int32_t project) { return Library().Close(project); }
+STANDIN_EXPORT std::int32_t __stdcall PrjGetProjectMode(std::int32_t project) { return Library().ProjectMode(project); }
+STANDIN_EXPORT std::int32_t __stdcall PrjGetXCells(std::int32_t project) { return Library().XCells(project); }
+STANDIN_EXPORT std::int32_t __stdcall PrjGetYCells(std::int32_t project) { return Library().YCells(project); }
 STANDIN_EXPORT std::int32_t __stdcall HeadGet(HeadRecord* record, std::int32_t project) {
   return Library().FillHead(record, project);
 }
-STANDIN_EXPORT std::int32_t __stdcall PhaseGetCount(std::int32_t project) {
-  return Library().PhaseCount(project);
-}
-STANDIN_EXPORT std::int32_t __stdcall PhaseGetCrySet(CrySetRecord* record, std::int32_t project,
-                                                     std::int32_t phase) {
+STANDIN_EXPORT std::int32_t __stdcall PhaseGetCount(std::int32_t project) { return Library().PhaseCount(project); }
+STANDIN_EXPORT std::int32_t __stdcall PhaseGetCrySet(CrySetRecord* record, std::int32_t project, std::int32_t phase) {
   return Library().FillCrySet(record, project, phase);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetPhaseID(std::int32_t project, std::int32_t point) {
   return Library().PhaseId(project, point);
 }
-STANDIN_EXPORT std::int32_t __stdcall MeasGetNumberOfBands(std::int32_t project,
-                                                           std::int32_t point) {
+STANDIN_EXPORT std::int32_t __stdcall MeasGetNumberOfBands(std::int32_t project, std::int32_t point) {
   return Library().NumberOfBands(project, point);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetErrorCode(std::int32_t project, std::int32_t point) {
@@ -84,8 +72,7 @@ STANDIN_EXPORT double __stdcall MeasGetEuler3(std::int32_t project, std::int32_t
 STANDIN_EXPORT double __stdcall MeasGetMAD(std::int32_t project, std::int32_t point) {
   return Library().Mad(project, point);
 }
-STANDIN_EXPORT std::int32_t __stdcall MeasGetBandContrast(std::int32_t project,
-                                                          std::int32_t point) {
+STANDIN_EXPORT std::int32_t __stdcall MeasGetBandContrast(std::int32_t project, std::int32_t point) {
   return Library().BandContrast(project, point);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetBandSlope(std::int32_t project, std::int32_t point) {

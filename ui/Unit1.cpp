@@ -1,14 +1,14 @@
 #include "ui/Unit1.h"
 
 #include "app/resource.h"
-#include "output/win32_output_file.h"
-#include "win32/win32_same_file.h"
 #include "core/register_with_core.h"
+#include "output/win32_output_file.h"
 #include "ui/logo_picture.h"
 #include "ui/run_error_details.h"
-#include "win32/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
+#include "win32/win32_full_path.h"
+#include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -57,8 +57,8 @@ void TForm1::CreateControls() {
   Image1.SetPixels(kLogoWidth, kLogoHeight, MakeLogoPixels());
   Label1.Create(window, kLabel1, L"", Dpi(), Font());
 
-  for (winui::Control* control : std::initializer_list<winui::Control*>{
-           &Label2, &Image1, &Button1, &Button2, &ListBox1, &Label1, &ProgressBar1}) {
+  for (winui::Control* control : std::initializer_list<winui::Control*>{&Label2, &Image1, &Button1, &Button2, &ListBox1,
+                                                                        &Label1, &ProgressBar1}) {
     Place(*control);
   }
   OnClick(Button1, [this] { Button1Click(); });
@@ -73,7 +73,8 @@ void TForm1::AppendToQueue(const std::vector<std::wstring>& paths) {
 }
 
 void TForm1::Button1Click() {
-  const auto chosen = App().Dialogs().ChooseFiles(Handle(), std::wstring_view(kProjectFilter, std::size(kProjectFilter) - 1));
+  const auto chosen =
+      App().Dialogs().ChooseFiles(Handle(), std::wstring_view(kProjectFilter, std::size(kProjectFilter) - 1));
   if (chosen) AppendToQueue(*chosen);
 }
 

@@ -24,8 +24,8 @@ bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
 bool Win32IsSameFile(std::u16string_view a, std::u16string_view b) {
   const std::wstring fullA = FullPath(WideView(a));
   const std::wstring fullB = FullPath(WideView(b));
-  if (CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
-                           static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL) {
+  if (CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(), static_cast<int>(fullB.size()),
+                           TRUE) == CSTR_EQUAL) {
     return true;
   }
   BY_HANDLE_FILE_INFORMATION infoA{}, infoB{};

@@ -13,9 +13,9 @@
 
 #include "conversion/ansi_code_page.h"
 #include "conversion/channel_text_writer.h"
+#include "conversion/progress.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
-#include "conversion/progress.h"
 #include "output/text_output.h"
 #include "standin/standin_core_library.h"
 

@@ -29,7 +29,10 @@ bool ReadGrid(const std::string& path, Grid& grid) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') { section = line; continue; }
+    if (line[0] == '[') {
+      section = line;
+      continue;
+    }
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
@@ -54,7 +57,10 @@ class Out {
     return buf_.data() + used_;
   }
   void Commit(char* end) { used_ = static_cast<std::size_t>(end - buf_.data()); }
-  void Flush() { std::fwrite(buf_.data(), 1, used_, f_); used_ = 0; }
+  void Flush() {
+    std::fwrite(buf_.data(), 1, used_, f_);
+    used_ = 0;
+  }
 
  private:
   std::FILE* f_;
@@ -70,12 +76,21 @@ char* Fixed(char* p, double v, int decimals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) { std::cerr << "usage: formatting-floor PROJECT.cpr OUTPUT\n"; return 2; }
+  if (argc != 3) {
+    std::cerr << "usage: formatting-floor PROJECT.cpr OUTPUT\n";
+    return 2;
+  }
   Grid grid;
-  if (!ReadGrid(argv[1], grid)) { std::cerr << argv[1] << ": no binary points file\n"; return 1; }
+  if (!ReadGrid(argv[1], grid)) {
+    std::cerr << argv[1] << ": no binary points file\n";
+    return 1;
+  }
   std::FILE* in = std::fopen(grid.pointsFile.c_str(), "rb");
   std::FILE* outFile = std::fopen(argv[2], "wb");
-  if (!in || !outFile) { std::cerr << "cannot open input or output\n"; return 1; }
+  if (!in || !outFile) {
+    std::cerr << "cannot open input or output\n";
+    return 1;
+  }
   std::setvbuf(in, nullptr, _IOFBF, 1 << 16);
   std::setvbuf(outFile, nullptr, _IONBF, 0);
   Out out(outFile);
@@ -86,22 +101,40 @@ int main(int argc, char** argv) {
       if (std::fread(rec, 52, 1, in) != 1) std::memset(rec, 0, sizeof rec);
       double e1, e2, e3, mad;
       std::int32_t phase, bands, error, bc, bs;
-      std::memcpy(&e1, rec, 8); std::memcpy(&e2, rec + 8, 8); std::memcpy(&e3, rec + 16, 8);
-      std::memcpy(&mad, rec + 24, 8); std::memcpy(&phase, rec + 32, 4); std::memcpy(&bands, rec + 36, 4);
-      std::memcpy(&error, rec + 40, 4); std::memcpy(&bc, rec + 44, 4); std::memcpy(&bs, rec + 48, 4);
+      std::memcpy(&e1, rec, 8);
+      std::memcpy(&e2, rec + 8, 8);
+      std::memcpy(&e3, rec + 16, 8);
+      std::memcpy(&mad, rec + 24, 8);
+      std::memcpy(&phase, rec + 32, 4);
+      std::memcpy(&bands, rec + 36, 4);
+      std::memcpy(&error, rec + 40, 4);
+      std::memcpy(&bc, rec + 44, 4);
+      std::memcpy(&bs, rec + 48, 4);
       char* p = out.Reserve(512);
-      p = Int(p, phase); *p++ = '\t';
-      p = Fixed(p, col * grid.xStep, 4); *p++ = '\t';
-      p = Fixed(p, row * grid.yStep, 4); *p++ = '\t';
-      p = Int(p, bands & 0xFF); *p++ = '\t';
-      p = Int(p, error & 0xFF); *p++ = '\t';
-      p = Fixed(p, e1 * degrees, 3); *p++ = '\t';
-      p = Fixed(p, e2 * degrees, 3); *p++ = '\t';
-      p = Fixed(p, e3 * degrees, 3); *p++ = '\t';
-      p = Fixed(p, mad, 4); *p++ = '\t';
-      p = Int(p, bc & 0xFF); *p++ = '\t';
-      p = Int(p, bs & 0xFF); *p++ = '\t';
-      *p++ = '\r'; *p++ = '\n';
+      p = Int(p, phase);
+      *p++ = '\t';
+      p = Fixed(p, col * grid.xStep, 4);
+      *p++ = '\t';
+      p = Fixed(p, row * grid.yStep, 4);
+      *p++ = '\t';
+      p = Int(p, bands & 0xFF);
+      *p++ = '\t';
+      p = Int(p, error & 0xFF);
+      *p++ = '\t';
+      p = Fixed(p, e1 * degrees, 3);
+      *p++ = '\t';
+      p = Fixed(p, e2 * degrees, 3);
+      *p++ = '\t';
+      p = Fixed(p, e3 * degrees, 3);
+      *p++ = '\t';
+      p = Fixed(p, mad, 4);
+      *p++ = '\t';
+      p = Int(p, bc & 0xFF);
+      *p++ = '\t';
+      p = Int(p, bs & 0xFF);
+      *p++ = '\t';
+      *p++ = '\r';
+      *p++ = '\n';
       out.Commit(p);
     }
   }

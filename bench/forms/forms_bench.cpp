@@ -22,7 +22,8 @@ std::vector<Extended> Angles() {
   std::mt19937_64 random(1);
   std::uniform_real_distribution<double> radians(0.0, 2 * 3.141592653589793);
   std::vector<Extended> values;
-  for (std::size_t i = 0; i < kValues; ++i) values.push_back(static_cast<Extended>(radians(random)) * 57.29577951308232L);
+  for (std::size_t i = 0; i < kValues; ++i)
+    values.push_back(static_cast<Extended>(radians(random)) * 57.29577951308232L);
   return values;
 }
 
@@ -68,7 +69,8 @@ std::vector<std::int64_t> SmallIntegers() {
   std::mt19937_64 random(3);
   std::uniform_int_distribution<int> byte(0, 255);
   std::vector<std::int64_t> values;
-  for (std::size_t i = 0; i < kValues; ++i) values.push_back(i % 5 == 0 ? static_cast<std::int64_t>(i % 3) : byte(random));
+  for (std::size_t i = 0; i < kValues; ++i)
+    values.push_back(i % 5 == 0 ? static_cast<std::int64_t>(i % 3) : byte(random));
   return values;
 }
 

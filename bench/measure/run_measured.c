@@ -14,7 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr, "usage: run-measured RESULT_FILE COMMAND [ARG...]\n");
     return 125;
@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
     }
   }
   clock_gettime(CLOCK_MONOTONIC, &end);
-  FILE *result = fopen(argv[1], "w");
+  FILE* result = fopen(argv[1], "w");
   if (result == NULL) {
     perror(argv[1]);
     return 125;

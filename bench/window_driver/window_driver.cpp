@@ -7,8 +7,8 @@
 // Usage: vantorel-window-driver PROGRAM PROJECT [TIMEOUT_SECONDS]
 // Prints one line: click_to_message_ms=... peak_working_set_kb=...
 // message="..." exit_code=...; exit code 0 when all went as expected.
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -100,8 +100,7 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     std::fprintf(stderr, "vantorel-window-driver: cannot start the program (error %lu)\n", GetLastError());
     return 1;
   }
@@ -154,9 +153,8 @@ int wmain(int argc, wchar_t** argv) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
 
-  std::printf("click_to_message_ms=%.1f peak_working_set_kb=%lld message=\"%s\" exit_code=%lu\n",
-              Milliseconds(clicked, shown),
-              haveMemory ? static_cast<long long>(memory.PeakWorkingSetSize / 1024) : -1LL,
-              Narrow(message).c_str(), exitCode);
+  std::printf(
+      "click_to_message_ms=%.1f peak_working_set_kb=%lld message=\"%s\" exit_code=%lu\n", Milliseconds(clicked, shown),
+      haveMemory ? static_cast<long long>(memory.PeakWorkingSetSize / 1024) : -1LL, Narrow(message).c_str(), exitCode);
   return exitCode == 0 && message.find(L"file(s) converted") != std::wstring::npos ? 0 : 1;
 }

@@ -72,8 +72,8 @@ class CliTest : public ::testing::Test {
     std::wstring commandLine = L"\"" + (dir_ / "vantorel-cli.exe").wstring() + L"\" " + arguments;
     PROCESS_INFORMATION process{};
     Result result;
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        dir_.c_str(), &startup, &process);
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, dir_.c_str(),
+                                        &startup, &process);
     EXPECT_TRUE(started) << GetLastError();
     if (started) {
       WaitForSingleObject(process.hProcess, 60000);
@@ -151,11 +151,12 @@ TEST_F(CliTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
   std::ofstream(dir_ / "full.cpr", std::ios::binary)
       << "[Project]\nMode=2\nXCells=2\nYCells=1\n[Header]\nAuthor=Ann Example\nKV=20\nMag=1500\n"
          "XStep=0.5\nYStep=0.25\nTiltAngle=70\n[Phase1]\n"
-      << phase << "[Phase2]\n" << phase << "[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+      << phase << "[Phase2]\n"
+      << phase << "[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
   // No KV or steps, a shorter Author; the second phase has only its short text.
   std::ofstream(dir_ / "sparse.cpr", std::ios::binary)
-      << "[Project]\nMode=2\nXCells=2\nYCells=1\n[Header]\nAuthor=Bo\n[Phase1]\n" << phase
-      << "[Phase2]\nShortText=Ni\n[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
+      << "[Project]\nMode=2\nXCells=2\nYCells=1\n[Header]\nAuthor=Bo\n[Phase1]\n"
+      << phase << "[Phase2]\nShortText=Ni\n[Points]\n1 8 0 0.5 0.25 1.0 0.42 120 150\n";
   const std::vector<std::string> names = {"full", "sparse"};
 
   ASSERT_EQ(Run(L"full.cpr sparse.cpr").exitCode, 0u);

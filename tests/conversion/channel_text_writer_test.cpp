@@ -75,7 +75,7 @@ TEST_F(WriterTest, ProjectModeGivesJobModeLineOrStopsTheRun) {
     const char* fourthLine;  // nullptr: the file ends after the Author line
   };
   const Case cases[] = {
-      {0, ConvertResult::StopRun, nullptr},       {1, ConvertResult::StopRun, nullptr},
+      {0, ConvertResult::StopRun, nullptr},           {1, ConvertResult::StopRun, nullptr},
       {2, ConvertResult::Converted, "JobMode\tGrid"}, {3, ConvertResult::Converted, "JobMode\t????"},
       {4, ConvertResult::Converted, "JobMode\t????"}, {5, ConvertResult::Converted, "XCells\t0"},
       {-1, ConvertResult::Converted, "XCells\t0"},
@@ -111,7 +111,12 @@ TEST_F(WriterTest, GridSizesGiveTotalAndPointLines) {
     std::size_t pointLines;
   };
   const Case cases[] = {
-      {2, 3, 6, 6}, {0, 3, 0, 0}, {3, 0, 0, 0}, {-2, -3, 6, 0}, {-2, 3, -6, 0}, {3, -2, -6, 0},
+      {2, 3, 6, 6},
+      {0, 3, 0, 0},
+      {3, 0, 0, 0},
+      {-2, -3, 6, 0},
+      {-2, 3, -6, 0},
+      {3, -2, -6, 0},
       {65536, 65536, std::int64_t{1} << 32, 6},  // no 32-bit overflow; stopped after 6 points
   };
   for (const Case& c : cases) {
@@ -122,7 +127,8 @@ TEST_F(WriterTest, GridSizesGiveTotalAndPointLines) {
     const std::vector<std::string> lines = Lines(Convert());
     ASSERT_EQ(progress.totals.size(), 1u);
     EXPECT_EQ(progress.totals[0], c.total);
-    const auto column = std::find(lines.begin(), lines.end(), "Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS");
+    const auto column =
+        std::find(lines.begin(), lines.end(), "Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS");
     ASSERT_NE(column, lines.end());
     EXPECT_EQ(static_cast<std::size_t>(lines.end() - column - 1), c.pointLines);
     EXPECT_EQ(lines[3 + 1], "XCells\t" + std::to_string(c.xCells));
@@ -138,9 +144,15 @@ TEST_F(WriterTest, PointColumnsTakeTheirFormsAndLowBytes) {
   };
   Project().points.resize(12);
   // Row 2, column 3.
-  Project().points[11] = FakePoint{.phase = -3, .bands = 300, .error = 259,
-                                   .euler1 = std::numbers::pi / 2, .euler2 = 1.0, .euler3 = -0.5,
-                                   .mad = 0.5, .bc = 511, .bs = -1};
+  Project().points[11] = FakePoint{.phase = -3,
+                                   .bands = 300,
+                                   .error = 259,
+                                   .euler1 = std::numbers::pi / 2,
+                                   .euler2 = 1.0,
+                                   .euler3 = -0.5,
+                                   .mad = 0.5,
+                                   .bc = 511,
+                                   .bs = -1};
   const std::vector<std::string> lines = Lines(Convert());
   ASSERT_EQ(lines.back(), "-3\t1.5000\t0.5000\t44\t3\t90.000\t57.296\t-28.6480\t0.5000\t255\t255\t");
   // Row 0, column 0: the origin, and a point the library answers with zeros.
@@ -214,7 +226,10 @@ TEST_F(WriterTest, PathWithoutExactAnsiFormIsNotOpenedByItsLookAlike) {
           Convert(u"C:\\maps\\p\uFF0Ecpr");
         } catch (const ProjectError& e) {
           EXPECT_EQ(e.project(), u"C:\\maps\\p\uFF0Ecpr");
-          EXPECT_NE(std::string(e.what()).find("C:\\maps\\p\xEF\xBC\x8E" "cpr"), std::string::npos) << e.what();
+          EXPECT_NE(std::string(e.what()).find("C:\\maps\\p\xEF\xBC\x8E"
+                                               "cpr"),
+                    std::string::npos)
+              << e.what();
           throw;
         }
       },

@@ -88,7 +88,7 @@ TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndNoFileLeft) {
     const char* name;
     std::function<void(RunTest&)> arrange;  // makes C:\m\bad.cpr (or its output) fail
     std::u16string failing = u"C:\\m\\bad.cpr";
-    std::int32_t outputErrorCode = 0;       // 0: a ProjectError
+    std::int32_t outputErrorCode = 0;  // 0: a ProjectError
   };
   const Case cases[] = {
       {"project the library cannot open", [](RunTest&) {}},
@@ -205,7 +205,8 @@ TEST_F(RunTest, AnOutputThatCannotBeRemovedIsLeftEmptyAndNamed) {
   } cases[] = {
       {"error", [](RunTest& t) { t.AddProject("held").failAtPoint = 1; }},
       {"mode 1", [](RunTest& t) { t.AddProject("held", 1); }},
-      {"stop request", [](RunTest& t) {
+      {"stop request",
+       [](RunTest& t) {
          t.AddProject("held");
          t.host.tick = 16;
          t.host.onEvents = [&t] { t.host.stop = true; };
@@ -272,11 +273,13 @@ TEST_F(RunTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
     r.A = r.B = r.C = 2.87f, r.Alpha = r.Beta = r.Gamma = 90, r.Code1 = 11, r.Code2 = 229;
   };
   const auto shortTextOnly = [](CrySetRecord& r) { std::memcpy(r.ShortText, "Ni", 2); };
-  AddProject("full") = FakeProject{.mode = 2, .xCells = 2, .yCells = 1, .fillHead = fullHead,
-                                   .phases = {fullPhase, fullPhase}};
+  AddProject("full") =
+      FakeProject{.mode = 2, .xCells = 2, .yCells = 1, .fillHead = fullHead, .phases = {fullPhase, fullPhase}};
   // No KV, no step, a shorter Author without its NUL; its second phase lacks
   // every key but the short text.
-  AddProject("sparse") = FakeProject{.mode = 2, .xCells = 2, .yCells = 1,
+  AddProject("sparse") = FakeProject{.mode = 2,
+                                     .xCells = 2,
+                                     .yCells = 1,
                                      .fillHead = [](HeadRecord& head) { std::memcpy(head.Author, "Bo", 2); },
                                      .phases = {fullPhase, shortTextOnly}};
   AddProject("bare") = FakeProject{.mode = 2, .xCells = 2, .yCells = 1, .phases = {shortTextOnly}};

@@ -23,9 +23,9 @@ struct FakeProject {
   // Writes the fields the "library" fills; absent writers leave the buffer alone.
   std::function<void(HeadRecord&)> fillHead{};
   std::vector<std::function<void(CrySetRecord&)>> phases{};
-  std::int32_t phaseCount = -1;  // answered instead of the number of phases when not negative
+  std::int32_t phaseCount = -1;     // answered instead of the number of phases when not negative
   std::vector<FakePoint> points{};  // index order; missing ones answer 0
-  std::int32_t failAtPoint = -1;   // MeasGetPhaseID throws there, as a failure in mid-file
+  std::int32_t failAtPoint = -1;    // MeasGetPhaseID throws there, as a failure in mid-file
 };
 
 class FakeCoreLibrary final : public CoreLibrary {

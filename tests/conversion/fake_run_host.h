@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
-#include "output/output_error.h"
 #include "memory_output.h"
+#include "output/output_error.h"
 
 // The "disk": file contents by path, written when a file is closed.
 struct FakeDisk {

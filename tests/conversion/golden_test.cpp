@@ -13,9 +13,9 @@
 
 #ifdef _WIN32
 #include "conversion/win32_ansi_code_page.h"
-#include "tests/support/wine_paths.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
+#include "tests/support/wine_paths.h"
 #else
 #include "fake_code_page.h"
 #include "standin/standin_core_library.h"

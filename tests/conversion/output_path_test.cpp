@@ -14,9 +14,9 @@ TEST(OutputPath, ReplacesAThreeCharacterExtensionOtherwiseAppends) {
       {u"C:\\maps\\scan.cp", u"C:\\maps\\scan.cp.ctf"},
       {u"C:\\maps\\scan.cprx", u"C:\\maps\\scan.cprx.ctf"},
       {u"C:\\a.b\\map", u"C:\\a.b\\map.ctf"},
-      {u"C:\\ab.\\cd", u"C:\\ab.\\cd.ctf"},           // '\\' among the three
-      {u"\\\\srv\\x.d/e", u"\\\\srv\\x.d/e.ctf"},     // '/' among the three
-      {u"C:.a:b", u"C:.a:b.ctf"},                     // ':' among the three
+      {u"C:\\ab.\\cd", u"C:\\ab.\\cd.ctf"},        // '\\' among the three
+      {u"\\\\srv\\x.d/e", u"\\\\srv\\x.d/e.ctf"},  // '/' among the three
+      {u"C:.a:b", u"C:.a:b.ctf"},                  // ':' among the three
       {u"m.cpr", u"m.ctf"},
       {u".cpr", u".ctf"},
       {u"ab", u"ab.ctf"},

@@ -24,7 +24,9 @@ TEST(Win32AnsiCodePage, ToUtf16RoundTripsTextOfTheCodePage) {
 }
 
 TEST(Win32AnsiCodePage, PathForOpeningIsExactOrNothing) {
-  EXPECT_EQ(kWestern.PathForOpening(u"C:\\data\\\u00E9chantillon.cpr"), "C:\\data\\\xE9" "chantillon.cpr");
+  EXPECT_EQ(kWestern.PathForOpening(u"C:\\data\\\u00E9chantillon.cpr"),
+            "C:\\data\\\xE9"
+            "chantillon.cpr");
   // No exact form and no such file, hence no short name either.
   EXPECT_EQ(kWestern.PathForOpening(u"C:\\no-such-folder\\\u4E2D.cpr"), std::nullopt);
   EXPECT_EQ(kWestern.PathForOpening(u"C:\\no-such-folder\\\uFF0E.cpr"), std::nullopt);  // best fit refused
@@ -37,8 +39,7 @@ TEST(Win32AnsiCodePage, PathForOpeningFallsBackToTheShortName) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
-  const std::optional<std::string> opened =
-      kWestern.PathForOpening(U16View(path));
+  const std::optional<std::string> opened = kWestern.PathForOpening(U16View(path));
   ASSERT_TRUE(opened.has_value());
   // The short form names the same file.
   EXPECT_NE(GetFileAttributesA(opened->c_str()), INVALID_FILE_ATTRIBUTES) << *opened;

@@ -13,11 +13,10 @@ namespace fs = std::filesystem;
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;
 }
 
@@ -31,10 +30,12 @@ CliChild::CliChild() {
   // that user can read.
   const char* copies = std::getenv("VANTOREL_FAULT_PROGRAMS");
   const bool copied = copies != nullptr && *copies != '\0';
-  fs::copy_file(copied ? WindowsPathOfUnix(std::string(copies) + "/vantorel-cli.exe") : WindowsPathOfUnix(VANTOREL_CLI_EXE),
-                dir_ / "vantorel-cli.exe");
-  fs::copy_file(copied ? WindowsPathOfUnix(std::string(copies) + "/hklcore5.dll") : WindowsPathOfUnix(VANTOREL_STANDIN_DLL),
-                dir_ / "hklcore5.dll");
+  fs::copy_file(
+      copied ? WindowsPathOfUnix(std::string(copies) + "/vantorel-cli.exe") : WindowsPathOfUnix(VANTOREL_CLI_EXE),
+      dir_ / "vantorel-cli.exe");
+  fs::copy_file(
+      copied ? WindowsPathOfUnix(std::string(copies) + "/hklcore5.dll") : WindowsPathOfUnix(VANTOREL_STANDIN_DLL),
+      dir_ / "hklcore5.dll");
 }
 
 CliChild::~CliChild() {
@@ -62,10 +63,10 @@ CliResult CliChild::Run(const std::vector<std::wstring>& projects) {
 
 void CliChild::Start(const std::vector<std::wstring>& projects, bool ownConsole) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  out_ = CreateFileW((dir_ / "stdout.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
-                     nullptr);
-  err_ = CreateFileW((dir_ / "stderr.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
-                     nullptr);
+  out_ =
+      CreateFileW((dir_ / "stdout.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  err_ =
+      CreateFileW((dir_ / "stderr.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -75,8 +76,8 @@ void CliChild::Start(const std::vector<std::wstring>& projects, bool ownConsole)
   std::wstring commandLine = L"\"" + (dir_ / "vantorel-cli.exe").wstring() + L"\"";
   for (const std::wstring& project : projects) commandLine += L" \"" + project + L"\"";
   const DWORD flags = ownConsole ? CREATE_NEW_CONSOLE : 0;
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                      dir_.c_str(), &startup, &process_);
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, dir_.c_str(),
+                                      &startup, &process_);
   EXPECT_TRUE(started) << "CreateProcessW failed: " << GetLastError();
   if (!started) process_ = {};
 }

@@ -40,14 +40,14 @@ class HostilePointsTest : public ::testing::Test {
 
 TEST_F(HostilePointsTest, AnswersEachLineInAnyOrderWithCommentsBetween) {
   const std::string path = WriteTestFile(TestFolder() + "p.cpr", kHead +
-                                                                    "[Points]\n"
-                                                                    "1 8 0 0.5 0 0 0.42 120 150\n"
-                                                                    "; a comment\n"
-                                                                    "\n"
-                                                                    "2 9 1 1.5 0 0 0.43 121 151\r\n"
-                                                                    "# another\n"
-                                                                    "3 7 2 2.5 0 0 0.44 122 152\n"
-                                                                    "[Header]\nAuthor=after the points\n");
+                                                                     "[Points]\n"
+                                                                     "1 8 0 0.5 0 0 0.42 120 150\n"
+                                                                     "; a comment\n"
+                                                                     "\n"
+                                                                     "2 9 1 1.5 0 0 0.43 121 151\r\n"
+                                                                     "# another\n"
+                                                                     "3 7 2 2.5 0 0 0.44 122 152\n"
+                                                                     "[Header]\nAuthor=after the points\n");
   const std::int32_t handle = library.Open(path.c_str());
   ASSERT_GT(handle, 0) << library.lastOpenError();
   struct Expected {
@@ -56,9 +56,9 @@ TEST_F(HostilePointsTest, AnswersEachLineInAnyOrderWithCommentsBetween) {
   };
   // Forwards with repeats (the writer asks each point several times), then
   // backwards, then beyond the stored lines.
-  const Expected order[] = {{0, 1, 8, 0.5}, {0, 1, 8, 0.5}, {1, 2, 9, 1.5}, {2, 3, 7, 2.5}, {2, 3, 7, 2.5},
-                            {1, 2, 9, 1.5}, {0, 1, 8, 0.5}, {2, 3, 7, 2.5}, {3, 0, 0, 0},   {-1, 0, 0, 0},
-                            {5, 0, 0, 0},   {1, 2, 9, 1.5}};
+  const Expected order[] = {{0, 1, 8, 0.5}, {0, 1, 8, 0.5}, {1, 2, 9, 1.5}, {2, 3, 7, 2.5},
+                            {2, 3, 7, 2.5}, {1, 2, 9, 1.5}, {0, 1, 8, 0.5}, {2, 3, 7, 2.5},
+                            {3, 0, 0, 0},   {-1, 0, 0, 0},  {5, 0, 0, 0},   {1, 2, 9, 1.5}};
   for (const Expected& e : order) {
     SCOPED_TRACE(e.index);
     EXPECT_EQ(library.PhaseId(handle, e.index), e.phase);
@@ -68,8 +68,8 @@ TEST_F(HostilePointsTest, AnswersEachLineInAnyOrderWithCommentsBetween) {
 }
 
 TEST_F(HostilePointsTest, AFileChangedAfterOpeningAnswersZeroNotGarbage) {
-  const std::string path =
-      WriteTestFile(TestFolder() + "p.cpr", kHead + "[Points]\n1 8 0 0.5 0 0 0.42 120 150\n2 9 1 1.5 0 0 0.43 121 151\n");
+  const std::string path = WriteTestFile(TestFolder() + "p.cpr",
+                                         kHead + "[Points]\n1 8 0 0.5 0 0 0.42 120 150\n2 9 1 1.5 0 0 0.43 121 151\n");
   const std::int32_t handle = library.Open(path.c_str());
   ASSERT_GT(handle, 0) << library.lastOpenError();
   WriteTestFile(path, kHead + "[Points]\nnot a point line at all\n");

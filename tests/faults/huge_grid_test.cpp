@@ -159,8 +159,8 @@ TEST_F(HugeGridWindowTest, StaysUsableAndClosingTheWindowStopsTheRun) {
 class LongRunCliTest : public ::testing::TestWithParam<const char*> {
  protected:
   LongRunCliTest() {
-    WriteBytes(huge, std::string(GetParam()) == "grid" ? ProjectText(2, kHugeSide, kHugeSide, "Huge")
-                                                       : kHugePhaseCount);
+    WriteBytes(huge,
+               std::string(GetParam()) == "grid" ? ProjectText(2, kHugeSide, kHugeSide, "Huge") : kHugePhaseCount);
     cli.Start({huge.wstring()}, true);
     // Wait (bounded) until the run has written part of the file.
     for (int i = 0; i < 6000 && cli.Running(); ++i) {

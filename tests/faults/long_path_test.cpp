@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "conversion/win32_ansi_code_page.h"
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
-#include "conversion/win32_ansi_code_page.h"
-#include "win32/win32_text.h"
 #include "tests/support/window_fixture.h"
+#include "win32/win32_text.h"
 
 namespace {
 
@@ -35,8 +35,10 @@ void RemoveTree(const std::wstring& folder) {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L"..") continue;
       const std::wstring path = folder + L"\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-      else DeleteFileW(path.c_str());
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path);
+      else
+        DeleteFileW(path.c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
@@ -116,8 +118,7 @@ TEST(LongPathForTheCoreLibrary, IsHandedOverInItsShortFormWithinMaxPath) {
   WriteBytes(project, ProjectText(2, 3, 2, "Deep"));
   const std::wstring wide = project.wstring();
 
-  const std::optional<std::string> path =
-      Win32AnsiCodePage().PathForOpening(U16View(wide));
+  const std::optional<std::string> path = Win32AnsiCodePage().PathForOpening(U16View(wide));
   ASSERT_TRUE(path.has_value());
   EXPECT_LT(path->size(), static_cast<std::size_t>(MAX_PATH)) << *path;
   const HANDLE file = CreateFileA(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers/number_forms.h"
 #include "numbers/number_form_paths.h"
+#include "numbers/number_forms.h"
 
 namespace {
 
@@ -55,8 +55,9 @@ void ExpectSamePaths(const std::vector<Extended>& values, std::int32_t n) {
 // position and of the scientific layout, both signs.
 std::vector<Extended> EdgeValues() {
   std::vector<Extended> values = {0.0L, -0.0L, 1e-300L, 5e-5L, -5e-5L, 4.9999e-5L, 0.00005000000001L};
-  const Extended bases[] = {1, 5, 9.99995L, 9.99996L, 9.9999499L, 99.9995L, 999.995L, 9999.95L, 99999.5L,
-                            99999.49L, 1.00005L, 0.99995L, 0.5L, 2.5L, 0.125L, 0.03125L, 1.03125L, 359.99999L};
+  const Extended bases[] = {1,        5,        9.99995L, 9.99996L,  9.9999499L, 99.9995L,
+                            999.995L, 9999.95L, 99999.5L, 99999.49L, 1.00005L,   0.99995L,
+                            0.5L,     2.5L,     0.125L,   0.03125L,  1.03125L,   359.99999L};
   for (int power = -8; power <= 8; ++power) {
     for (const Extended base : bases) {
       const Extended x = base * std::pow(10.0L, static_cast<Extended>(power));
@@ -120,12 +121,12 @@ Extended FromFields(std::uint16_t signExponent, std::uint64_t significand) {
 
 TEST(SignificantFormPaths, AgreeOnSpecialValues) {
   const Extended infinity = std::numeric_limits<Extended>::infinity();
-  ExpectSamePaths({infinity, -infinity, std::numeric_limits<Extended>::denorm_min(),
-                   std::numeric_limits<Extended>::max(), -std::numeric_limits<Extended>::max(),
-                   // Encodings without the integer bit, which the x87 refuses to compute with.
-                   FromFields(0x4008, 0x7A00000000000000u), FromFields(0x7FFF, 0x4000000000000000u),
-                   FromFields(0x7FFF, 0)},
-                  6);
+  ExpectSamePaths(
+      {infinity, -infinity, std::numeric_limits<Extended>::denorm_min(), std::numeric_limits<Extended>::max(),
+       -std::numeric_limits<Extended>::max(),
+       // Encodings without the integer bit, which the x87 refuses to compute with.
+       FromFields(0x4008, 0x7A00000000000000u), FromFields(0x7FFF, 0x4000000000000000u), FromFields(0x7FFF, 0)},
+      6);
   ExpectSameWidthPaths({infinity, -infinity, std::numeric_limits<Extended>::quiet_NaN(),
                         std::numeric_limits<Extended>::denorm_min(), 1e36L, -1e37L},
                        6, 4);

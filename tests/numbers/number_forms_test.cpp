@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "numbers/number_forms.h"
 
@@ -32,8 +32,7 @@ const Row kRows[] = {
     {-0.00001, -0.00001f, "-1E-5", "0.0000", "-0.00", "-0", "-0.0000"},
     {0, 0.0f, "0", "0.0000", "0.00", " 0", "0.0000"},
     {0.000001, 0.000001f, "1E-6", "0.0000", "0.00", " 0", "0.0000"},
-    {1e20, 1e20f, "1E20", "1E20", "100000002004087734300.00", "100000002004087734300",
-     "100000002004087734300.0000"},
+    {1e20, 1e20f, "1E20", "1E20", "100000002004087734300.00", "100000002004087734300", "100000002004087734300.0000"},
     {0.0001, 0.0001f, "0.0001", "0.0001", "0.00", " 0", "0.0001"},
     {1.03125, 1.03125f, "1.03125", "1.0313", "1.03", " 1", "1.0313"},
     {9.99996, 9.99996f, "9.99996", "10.0000", "10.00", "10", "10.0000"},
@@ -46,13 +45,9 @@ const Row kRows[] = {
 
 class ReferenceTable : public testing::TestWithParam<Row> {};
 
-TEST_P(ReferenceTable, GeneralForm) {
-  EXPECT_EQ(GeneralForm(GetParam().asDouble), GetParam().general);
-}
+TEST_P(ReferenceTable, GeneralForm) { EXPECT_EQ(GeneralForm(GetParam().asDouble), GetParam().general); }
 
-TEST_P(ReferenceTable, SignificantForm) {
-  EXPECT_EQ(SignificantForm(6, GetParam().asDouble), GetParam().significant);
-}
+TEST_P(ReferenceTable, SignificantForm) { EXPECT_EQ(SignificantForm(6, GetParam().asDouble), GetParam().significant); }
 
 TEST_P(ReferenceTable, WidthForms) {
   const Extended x = GetParam().asFloat;
@@ -65,7 +60,10 @@ TEST_P(ReferenceTable, WidthForms) {
 std::string RowName(const testing::TestParamInfo<Row>& info) {
   std::string name = testing::PrintToString(info.param.asDouble);
   std::string safe = std::to_string(info.index) + "_";
-  for (char c : name) safe += c == '-' ? std::string("minus") : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : std::string("_");
+  for (char c : name)
+    safe += c == '-'                                      ? std::string("minus")
+            : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                          : std::string("_");
   return safe;
 }
 

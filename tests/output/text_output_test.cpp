@@ -117,7 +117,7 @@ TEST(OutputError, TextsByCode) {
 TEST(TextForms, CopyNulTerminatedStopsAtTheNulOrTheLimit) {
   const char phase[22] = "Iron bcc 123456789012";  // 21 bytes, then a NUL
   const char noNul[22] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K',
-                           'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'X'};
+                          'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'X'};
   EXPECT_EQ(CopyNulTerminated(phase, 81), "Iron bcc 123456789012");
   EXPECT_EQ(CopyNulTerminated(noNul, 21), "ABCDEFGHIJKLMNOPQRSTU");  // the 22nd byte is not read
   EXPECT_EQ(CopyNulTerminated("a\0b", 21), "a");

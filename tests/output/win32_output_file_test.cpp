@@ -49,8 +49,8 @@ class Win32OutputFileTest : public testing::Test {
   }
 
   static std::string ContentOf(const std::wstring& path) {
-    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<missing>";
     std::string content(1 << 20, '\0');
     DWORD read = 0;
@@ -118,8 +118,8 @@ TEST_F(Win32OutputFileTest, AbandonAndDestructionDeleteTheFile) {
 TEST_F(Win32OutputFileTest, AFileAReaderKeepsIsLeftEmptyAndReportedNotRemoved) {
   const std::wstring path = PathOf(L"held.ctf");
   auto file = Win32OutputFile::Create(path);
-  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE reader =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   file->Text().Write(std::string(TextOutput::kBufferSize + 300, 'y'));  // one block on the disk
   const AbandonResult result = file->Abandon();

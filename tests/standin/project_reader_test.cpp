@@ -195,8 +195,8 @@ TEST_F(ReadProject, TextsAreKeptToTheirFieldWithANulWhenShorter) {
   // Author: 256 bytes; ShortText: 21; LongText: 81. A byte above 0x7F is kept as it is.
   for (std::size_t length : {0u, 20u, 21u, 25u, 80u, 81u, 255u, 256u, 5000u}) {
     std::string text(length, '\xE9');
-    auto h = Open("[Project]\n[Header]\nAuthor=" + text + "\n[Phase1]\nShortText=" + text +
-                  "\nLongText=" + text + "\r\n");
+    auto h =
+        Open("[Project]\n[Header]\nAuthor=" + text + "\n[Phase1]\nShortText=" + text + "\nLongText=" + text + "\r\n");
     HeadRecord head;
     std::memset(&head, 'x', sizeof head);
     library_.FillHead(&head, h);

@@ -19,9 +19,8 @@
 // right to left as a stdcall call site does, calls, and answers how many bytes
 // the callee popped. *result gets EAX, or ST(0) rounded to a double when
 // resultIsDouble (ST(0) is popped then, so the x87 stack stays empty).
-extern "C" std::uint32_t CallStdcall(const void* function, const std::uint32_t* args,
-                                     std::uint32_t count, std::int32_t resultIsDouble,
-                                     void* result);
+extern "C" std::uint32_t CallStdcall(const void* function, const std::uint32_t* args, std::uint32_t count,
+                                     std::int32_t resultIsDouble, void* result);
 asm(R"(
     .text
     .globl _CallStdcall
@@ -56,8 +55,7 @@ _CallStdcall:
 
 namespace {
 
-extern "C" void __stdcall Notify(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                 std::int32_t, std::int32_t) {}
+extern "C" void __stdcall Notify(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 
 std::uint32_t Word(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
@@ -83,8 +81,8 @@ class StandinStackCleanup : public ::testing::Test {
     if (!function) return r;
     double real = 0;
     std::int32_t integer = 0;
-    r.popped = CallStdcall(function, args.data(), static_cast<std::uint32_t>(args.size()),
-                           isDouble, isDouble ? static_cast<void*>(&real) : &integer);
+    r.popped = CallStdcall(function, args.data(), static_cast<std::uint32_t>(args.size()), isDouble,
+                           isDouble ? static_cast<void*>(&real) : &integer);
     r.integer = integer;
     r.real = real;
     return r;
@@ -112,16 +110,11 @@ TEST_F(StandinStackCleanup, EveryOperationPopsItsArgumentBytes) {
     std::optional<std::int32_t> integer;  // none: the record is checked below
   };
   const Case integerCases[] = {
-      {"PrjGetProjectMode", {h}, 4, 2},
-      {"PrjGetXCells", {h}, 4, 3},
-      {"PrjGetYCells", {h}, 4, 2},
-      {"HeadGet", {Word(&head), h}, 8, std::nullopt},
-      {"PhaseGetCount", {h}, 4, 1},
-      {"PhaseGetCrySet", {Word(&phase), h, 1}, 12, std::nullopt},
-      {"MeasGetPhaseID", {h, 4}, 8, 1},
-      {"MeasGetNumberOfBands", {h, 4}, 8, 9},
-      {"MeasGetErrorCode", {h, 3}, 8, 3},
-      {"MeasGetBandContrast", {h, 5}, 8, 131},
+      {"PrjGetProjectMode", {h}, 4, 2},     {"PrjGetXCells", {h}, 4, 3},
+      {"PrjGetYCells", {h}, 4, 2},          {"HeadGet", {Word(&head), h}, 8, std::nullopt},
+      {"PhaseGetCount", {h}, 4, 1},         {"PhaseGetCrySet", {Word(&phase), h, 1}, 12, std::nullopt},
+      {"MeasGetPhaseID", {h, 4}, 8, 1},     {"MeasGetNumberOfBands", {h, 4}, 8, 9},
+      {"MeasGetErrorCode", {h, 3}, 8, 3},   {"MeasGetBandContrast", {h, 5}, 8, 131},
       {"MeasGetBandSlope", {h, 5}, 8, 161},
   };
   for (const Case& c : integerCases) {

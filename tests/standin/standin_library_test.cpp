@@ -122,8 +122,7 @@ TEST(StandinLibrary, ReadsABinaryPointsFileBesideTheProject) {
   constexpr std::int32_t kCount = 9000;
   std::string folder = TestFolder();
   WriteTestFile(folder + "points.bin", BinaryPoints(kCount));
-  std::string path = WriteTestFile(folder + "p.cpr",
-                                   "[Project]\nXCells=100\nYCells=100\n[Points]\nFile=points.bin\n");
+  std::string path = WriteTestFile(folder + "p.cpr", "[Project]\nXCells=100\nYCells=100\n[Points]\nFile=points.bin\n");
   StandinLibrary library;
   library.Register();
   auto h = library.Open(path.c_str());

@@ -42,8 +42,8 @@ TEST(ValueParsing, Float64IsTheNearestDouble) {
       {"-0x1p-2", 0xBFD0000000000000},
       {"-0", 0x8000000000000000},
       {"0e999", 0},
-      {"4.9e-324", 1},                       // the least subnormal
-      {"2.4703282292062328e-324", 1},        // just above half of it: rounds up
+      {"4.9e-324", 1},                 // the least subnormal
+      {"2.4703282292062328e-324", 1},  // just above half of it: rounds up
       {"1.7976931348623157e308", 0x7FEFFFFFFFFFFFFF},
       {"inf", 0x7FF0000000000000},
       {"-infinity", 0xFFF0000000000000},
@@ -59,9 +59,27 @@ TEST(ValueParsing, Float64IsTheNearestDouble) {
 }
 
 TEST(ValueParsing, Float64RefusesBadSyntaxAndValuesOutOfRange) {
-  for (const char* bad : {"", "-", "--1", "+1", "1,5", " 1", "1 ", "1e", "0x", "0x-1", "NaN", "INF",
-                          "nan(1)", "infinit", "1e400", "-1e400", "1.7976931348623159e308",
-                          "1e-400", "2e-324", "0x1p-1075", "0x1p1024"})
+  for (const char* bad : {"",
+                          "-",
+                          "--1",
+                          "+1",
+                          "1,5",
+                          " 1",
+                          "1 ",
+                          "1e",
+                          "0x",
+                          "0x-1",
+                          "NaN",
+                          "INF",
+                          "nan(1)",
+                          "infinit",
+                          "1e400",
+                          "-1e400",
+                          "1.7976931348623159e308",
+                          "1e-400",
+                          "2e-324",
+                          "0x1p-1075",
+                          "0x1p1024"})
     EXPECT_EQ(ParseFloat64(bad), std::nullopt) << bad;
 }
 

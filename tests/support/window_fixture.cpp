@@ -84,8 +84,7 @@ ProjectFolder::~ProjectFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::wstring ProjectFolder::WriteProject(const std::wstring& name, int mode, int xCells, int yCells,
-                                         int points) const {
+std::wstring ProjectFolder::WriteProject(const std::wstring& name, int mode, int xCells, int yCells, int points) const {
   const std::filesystem::path file = path_ / name;
   standin::ProjectText text(standin::ProjectText::Spacing::kBlankLineBetweenSections);
   text.Section("Project")

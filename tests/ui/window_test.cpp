@@ -22,9 +22,9 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
     const winui::Control& control;
     int left, top, width, height;
   } controls[] = {
-      {"Label2", form.Label2, 8, 8, 403, 27},           {"Image1", form.Image1, 8, 41, 273, 137},
-      {"Button1", form.Button1, 287, 41, 124, 25},      {"Button2", form.Button2, 287, 153, 124, 25},
-      {"ListBox1", form.ListBox1, 8, 184, 401, 315},    {"ProgressBar1", form.ProgressBar1, 8, 505, 401, 17},
+      {"Label2", form.Label2, 8, 8, 403, 27},        {"Image1", form.Image1, 8, 41, 273, 137},
+      {"Button1", form.Button1, 287, 41, 124, 25},   {"Button2", form.Button2, 287, 153, 124, 25},
+      {"ListBox1", form.ListBox1, 8, 184, 401, 315}, {"ProgressBar1", form.ProgressBar1, 8, 505, 401, 17},
   };
   for (const auto& c : controls) {
     const RECT r = ClientBounds(c.control.Handle());
@@ -57,7 +57,7 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
 // Moved to a monitor of another DPI: the client area, the controls and the
 // font follow the new DPI exactly, whatever size the system suggests.
 TEST_F(WindowTest, FollowsAMoveToAMonitorOfAnotherDpi) {
-  constexpr UINT kDpi = 120;  // 125 %: the window still fits the test screen
+  constexpr UINT kDpi = 120;                   // 125 %: the window still fits the test screen
   RECT suggested{10, 20, 10 + 500, 20 + 600};  // not the exact outer size
   SendMessageW(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
   ASSERT_EQ(form.Dpi(), kDpi);

@@ -48,7 +48,8 @@ TEST(OpenFileNames, GivesFullPathsInTheDialogsOrder) {
     std::vector<std::wstring> paths;
   } cases[] = {
       {std::wstring(L"C:\\maps\\one.cpr\0\0", 17), {L"C:\\maps\\one.cpr"}},
-      {std::wstring(L"C:\\maps\0b.cpr\0a.cpr\0b.cpr\0\0", 27), {L"C:\\maps\\b.cpr", L"C:\\maps\\a.cpr", L"C:\\maps\\b.cpr"}},
+      {std::wstring(L"C:\\maps\0b.cpr\0a.cpr\0b.cpr\0\0", 27),
+       {L"C:\\maps\\b.cpr", L"C:\\maps\\a.cpr", L"C:\\maps\\b.cpr"}},
       {std::wstring(L"C:\\\0a.cpr\0b.cpr\0\0", 17), {L"C:\\a.cpr", L"C:\\b.cpr"}},
       {std::wstring(L"C:\\maps\0D:\\other\\x.cpr\0y.cpr\0\0", 30), {L"D:\\other\\x.cpr", L"C:\\maps\\y.cpr"}},
       {std::wstring(L"\0\0", 2), {}},

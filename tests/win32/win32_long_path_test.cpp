@@ -38,7 +38,8 @@ TEST(LongPathForm, PrefixesEachKindOfLongPath) {
       {L"\\\\?\\C:\\" + tail, L"\\\\?\\C:\\" + tail},  // already in the long form
       {L"\\\\.\\C:\\" + tail, L"\\\\.\\C:\\" + tail},  // a device path keeps its form
   };
-  for (const Case& c : cases) EXPECT_EQ(LongPathForm(c.given, kWidePathPlainLimit), c.expected) << c.given.substr(0, 20);
+  for (const Case& c : cases)
+    EXPECT_EQ(LongPathForm(c.given, kWidePathPlainLimit), c.expected) << c.given.substr(0, 20);
 }
 
 TEST(LongPathForm, MakesALongRelativePathFullFirst) {

@@ -10,8 +10,11 @@ namespace {
 
 TEST(Win32Text, Utf8BecomesUtf16WithAReplacementForInvalidBytes) {
   EXPECT_EQ(U16FromUtf8(""), u"");
-  EXPECT_EQ(U16FromUtf8("Grain \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"), u"Grain \u00E9t\u00E9 \u4E2D \U0001F600");
-  EXPECT_EQ(WideFromUtf8("a\xFF" "b"), L"a\uFFFDb");
+  EXPECT_EQ(U16FromUtf8("Grain \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"),
+            u"Grain \u00E9t\u00E9 \u4E2D \U0001F600");
+  EXPECT_EQ(WideFromUtf8("a\xFF"
+                         "b"),
+            L"a\uFFFDb");
 }
 
 TEST(Win32Text, ViewsShareTheCodeUnits) {

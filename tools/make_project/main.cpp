@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
   // Point indices are 32-bit: row x XCells + column must fit.
   if (static_cast<std::int64_t>(settings.cols) * settings.rows > INT32_MAX)
     return UsageError("more than 2147483647 points");
-  if (settings.cols > 1000000 || settings.rows > 1000000)
-    return UsageError("--cols and --rows are at most 1000000");
+  if (settings.cols > 1000000 || settings.rows > 1000000) return UsageError("--cols and --rows are at most 1000000");
 
   std::string error = WriteProject(settings);
   if (!error.empty()) {

@@ -8,12 +8,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-SyntheticMap::SyntheticMap(std::int32_t cols, std::int32_t rows, std::int32_t phases,
-                           std::uint64_t seed)
-    : phases_(phases),
-      gridCols_(cols / kGrainSpacing + 1),
-      gridRows_(rows / kGrainSpacing + 1),
-      state_(seed) {
+SyntheticMap::SyntheticMap(std::int32_t cols, std::int32_t rows, std::int32_t phases, std::uint64_t seed)
+    : phases_(phases), gridCols_(cols / kGrainSpacing + 1), gridRows_(rows / kGrainSpacing + 1), state_(seed) {
   // One seed per cell of a coarse grid, so a point only looks at the 3 x 3
   // cells around its own: constant work per point whatever the map size.
   grains_.resize(static_cast<std::size_t>(gridCols_ * gridRows_));

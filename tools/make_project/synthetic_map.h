@@ -23,7 +23,7 @@ class SyntheticMap {
   };
   static constexpr std::int32_t kGrainSpacing = 24;  // points between seeds
 
-  double Uniform();  // [0, 1)
+  double Uniform();                                              // [0, 1)
   std::int32_t UniformInt(std::int32_t low, std::int32_t high);  // [low, high]
   const Grain& GrainAt(std::int64_t gx, std::int64_t gy) const;
 

@@ -22,28 +22,28 @@
 #define SIGSEGV 11
 #define SIGNAL_COUNT 65
 #define SA_SIGINFO 4
-#define RTLD_NEXT ((void *)-1L)
+#define RTLD_NEXT ((void*)-1L)
 
 /* The first fields of siginfo_t. */
 typedef struct {
-    int si_signo;
-    int si_errno;
-    int si_code;
+  int si_signo;
+  int si_errno;
+  int si_code;
 } siginfo_head;
 
-typedef void (*info_handler)(int, siginfo_head *, void *);
+typedef void (*info_handler)(int, siginfo_head*, void*);
 
 /* glibc's i386 struct sigaction: the handler, a 1024-bit mask, the flags and
  * the restorer. */
 typedef struct {
-    info_handler sa_sigaction;
-    unsigned long sa_mask[32];
-    int sa_flags;
-    void (*sa_restorer)(void);
+  info_handler sa_sigaction;
+  unsigned long sa_mask[32];
+  int sa_flags;
+  void (*sa_restorer)(void);
 } glibc_sigaction;
 
-typedef int (*sigaction_fn)(int, const glibc_sigaction *, glibc_sigaction *);
-void *dlsym(void *handle, const char *name);
+typedef int (*sigaction_fn)(int, const glibc_sigaction*, glibc_sigaction*);
+void* dlsym(void* handle, const char* name);
 
 /* The i386 ucontext_t: uc_flags, uc_link and the 12-byte stack_t come first,
  * then gregs; REG_TRAPNO is gregs[12]. */
@@ -62,53 +62,42 @@ void *dlsym(void *handle, const char *name);
 
 static info_handler wrapped[SIGNAL_COUNT];
 
-static int trap_number(int sig, const siginfo_head *info)
-{
-    switch (sig) {
+static int trap_number(int sig, const siginfo_head* info) {
+  switch (sig) {
     case SIGSEGV:
-        return info->si_code == SI_KERNEL ? TRAP_GENERAL_PROTECTION : TRAP_PAGE_FAULT;
+      return info->si_code == SI_KERNEL ? TRAP_GENERAL_PROTECTION : TRAP_PAGE_FAULT;
     case SIGBUS:
-        return TRAP_PAGE_FAULT;
+      return TRAP_PAGE_FAULT;
     case SIGILL:
-        return TRAP_INVALID_OPCODE;
+      return TRAP_INVALID_OPCODE;
     default: /* SIGFPE */
-        return (info->si_code == FPE_INTDIV || info->si_code == FPE_INTOVF) ? TRAP_DIVIDE
-                                                                            : TRAP_X87_FLOATING;
-    }
+      return (info->si_code == FPE_INTDIV || info->si_code == FPE_INTOVF) ? TRAP_DIVIDE : TRAP_X87_FLOATING;
+  }
 }
 
-static void set_trap_number(int sig, siginfo_head *info, void *context)
-{
-    int *gregs = (int *)((char *)context + GREGS_OFFSET);
-    if (gregs[REG_TRAPNO_INDEX] == -1)
-        gregs[REG_TRAPNO_INDEX] = trap_number(sig, info);
-    wrapped[sig](sig, info, context);
+static void set_trap_number(int sig, siginfo_head* info, void* context) {
+  int* gregs = (int*)((char*)context + GREGS_OFFSET);
+  if (gregs[REG_TRAPNO_INDEX] == -1) gregs[REG_TRAPNO_INDEX] = trap_number(sig, info);
+  wrapped[sig](sig, info, context);
 }
 
-static int is_fault_signal(int sig)
-{
-    return sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE;
-}
+static int is_fault_signal(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE; }
 
-int sigaction(int sig, const glibc_sigaction *act, glibc_sigaction *old)
-{
-    static sigaction_fn real;
-    if (!real)
-        real = (sigaction_fn)dlsym(RTLD_NEXT, "sigaction");
-    if (!is_fault_signal(sig))
-        return real(sig, act, old);
+int sigaction(int sig, const glibc_sigaction* act, glibc_sigaction* old) {
+  static sigaction_fn real;
+  if (!real) real = (sigaction_fn)dlsym(RTLD_NEXT, "sigaction");
+  if (!is_fault_signal(sig)) return real(sig, act, old);
 
-    info_handler previous = wrapped[sig];
-    glibc_sigaction ours;
-    if (act && (act->sa_flags & SA_SIGINFO)) {
-        ours = *act;
-        ours.sa_sigaction = set_trap_number;
-        wrapped[sig] = act->sa_sigaction;
-        act = &ours;
-    }
-    int result = real(sig, act, old);
-    /* The caller sees its own handler as the old one, never this wrapper. */
-    if (old && (old->sa_flags & SA_SIGINFO) && old->sa_sigaction == set_trap_number)
-        old->sa_sigaction = previous;
-    return result;
+  info_handler previous = wrapped[sig];
+  glibc_sigaction ours;
+  if (act && (act->sa_flags & SA_SIGINFO)) {
+    ours = *act;
+    ours.sa_sigaction = set_trap_number;
+    wrapped[sig] = act->sa_sigaction;
+    act = &ours;
+  }
+  int result = real(sig, act, old);
+  /* The caller sees its own handler as the old one, never this wrapper. */
+  if (old && (old->sa_flags & SA_SIGINFO) && old->sa_sigaction == set_trap_number) old->sa_sigaction = previous;
+  return result;
 }

@@ -6,8 +6,8 @@
 
 namespace winui {
 
-void Control::CreateHandle(HWND parent, const wchar_t* windowClass, std::wstring_view text, DWORD style,
-                           DWORD exStyle, int id, UINT dpi, HFONT font) {
+void Control::CreateHandle(HWND parent, const wchar_t* windowClass, std::wstring_view text, DWORD style, DWORD exStyle,
+                           int id, UINT dpi, HFONT font) {
   id_ = id;
   handle_ = CreateWindowExW(exStyle, windowClass, std::wstring(text).c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
                             Scale(design_.left, dpi), Scale(design_.top, dpi), Scale(design_.width, dpi),

@@ -32,8 +32,8 @@ class Control {
   void SetText(std::wstring_view text);
 
  protected:
-  void CreateHandle(HWND parent, const wchar_t* windowClass, std::wstring_view text, DWORD style, DWORD exStyle,
-                    int id, UINT dpi, HFONT font);
+  void CreateHandle(HWND parent, const wchar_t* windowClass, std::wstring_view text, DWORD style, DWORD exStyle, int id,
+                    UINT dpi, HFONT font);
   DesignBounds design_;
 
  private:

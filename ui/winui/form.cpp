@@ -57,9 +57,9 @@ Form::Form(Application& application, FormLayout layout) : application_(applicati
 Form::~Form() { Destroy(); }
 
 void Form::MakeFont() {
-  HFONT font = CreateFontW(-Scale(layout_.fontHeight, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, layout_.fontFace.c_str());
+  HFONT font = CreateFontW(-Scale(layout_.fontHeight, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           layout_.fontFace.c_str());
   if (font == nullptr) throw std::runtime_error("The window's font could not be made");
   font_.reset(font);
 }
@@ -68,22 +68,22 @@ void Form::CreateHandle() {
   HINSTANCE instance = application_.Instance();
   RegisterFormClass(instance, &Form::WindowProc, layout_.iconId);
   dpi_ = DpiOfSystem();
-  SIZE size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle,
-                                  kExStyle, dpi_);
+  SIZE size =
+      WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle, kExStyle, dpi_);
   RECT work{0, 0, 1024, 768};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int left = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
   const int top = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
-  handle_ = CreateWindowExW(kExStyle, kFormClass, layout_.caption.c_str(), kStyle, left, top, size.cx, size.cy,
-                            nullptr, nullptr, instance, this);
+  handle_ = CreateWindowExW(kExStyle, kFormClass, layout_.caption.c_str(), kStyle, left, top, size.cx, size.cy, nullptr,
+                            nullptr, instance, this);
   if (handle_ == nullptr) throw std::runtime_error("The main window could not be created");
 
   // The monitor the window landed on decides its DPI (per-monitor aware).
   const UINT windowDpi = DpiOfWindow(handle_);
   if (windowDpi != dpi_) {
     dpi_ = windowDpi;
-    size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle,
-                               kExStyle, dpi_);
+    size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle, kExStyle,
+                               dpi_);
     SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   MakeFont();
