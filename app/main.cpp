@@ -1,8 +1,8 @@
 // Program start-up: the application object, the main window (which registers
 // with the core library), projects named on the command line, the message
 // loop; exit code 0.
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <exception>
 #include <string>

@@ -7,8 +7,8 @@
 // Usage: vantorel-window-driver PROGRAM PROJECT [TIMEOUT_SECONDS]
 // Prints one line: click_to_message_ms=... peak_working_set_kb=...
 // message="..." exit_code=...; exit code 0 when all went as expected.
-#include <psapi.h>
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>

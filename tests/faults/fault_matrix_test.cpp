@@ -4,8 +4,8 @@
 // text), the queue and count afterwards, no incomplete file left that the run
 // created, earlier outputs intact, and a second run (in the same window, after
 // the cause is removed) that converts what is left: no handle stayed open.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>

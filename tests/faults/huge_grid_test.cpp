@@ -3,8 +3,8 @@
 // stays usable while it works, and closing the window or ending the session
 // stops it; the console converter stops on Ctrl+C. Neither leaves the
 // incomplete output behind.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // Projects whose paths (and so their outputs' paths) are beyond the 259
 // characters of a plain Windows path: converted whole, through the window's
 // run and the console converter, never cut to a shorter path.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "conversion/win32_ansi_code_page.h"
 #include "tests/faults/cli_child.h"

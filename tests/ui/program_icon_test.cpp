@@ -1,8 +1,8 @@
 // The program's icon: Vantorel.exe carries it under its named identifier, in
 // every size Windows asks for, 32-bit with alpha; the main window's class uses
 // it, large and small (this test program carries the same icon resource).
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <set>
 #include <string>

@@ -5,8 +5,8 @@
 // and the window stays usable.
 #pragma once
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <exception>
 #include <functional>

@@ -1,6 +1,6 @@
+#include <windows.h>
 #include <cderr.h>
 #include <commdlg.h>
-#include <windows.h>
 
 #include <stdexcept>
 
