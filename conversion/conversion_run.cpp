@@ -8,6 +8,7 @@
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
 #include "conversion/utf8.h"
+#include "conversion/worker_pool.h"
 
 namespace {
 
@@ -74,18 +75,19 @@ class RunningFlags {
 
 }  // namespace
 
-std::u16string CountMessage(std::int32_t count) {
-  return DecimalUtf16(count) + u" file(s) converted";
-}
+std::u16string CountMessage(std::int32_t count) { return DecimalUtf16(count) + u" file(s) converted"; }
 
-ConversionRun::ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage)
-    : library_(library), codePage_(codePage) {}
+ConversionRun::ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage, int threads)
+    : library_(library), codePage_(codePage), threads_(threads) {}
 
 RunSummary ConversionRun::Run(RunHost& host) {
   if (running_) return {};
   const RunningFlags flags(running_, converting_);
   // Zero-filled once per run, then reused for every project and phase.
   const auto buffers = std::make_unique<RunBuffers>();
+  // The workers (started when a map first needs them) end with the run.
+  std::unique_ptr<WorkerPool> workers = threads_ > 1 ? std::make_unique<WorkerPool>(threads_) : nullptr;
+  const PointFormatting formatting{.workers = workers.get()};
   RunSummary summary;
   summary.ending = RunSummary::Ending::QueueEmpty;
 
@@ -109,7 +111,7 @@ RunSummary ConversionRun::Run(RunHost& host) {
     RunProgress progress(host, currentProject_);
     ConvertOutcome outcome{};
     try {
-      outcome = ConvertProject(currentProject_, output->Text(), progress, library_, codePage_, *buffers);
+      outcome = ConvertProject(currentProject_, output->Text(), progress, library_, codePage_, *buffers, formatting);
       // Closed before the entry is removed and counted: a file whose last
       // bytes cannot be written is not a converted project.
       if (outcome.result == ConvertResult::Converted) output->Close();

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_threads.h"
 #include "output/output_file.h"
 
 class AnsiCodePage;
@@ -87,7 +88,11 @@ std::u16string CountMessage(std::int32_t count);
 
 class ConversionRun {
  public:
-  ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage);
+  // `threads` format the point lines of large maps (see
+  // point_line_pipeline.h); with 1 the run's own thread does all the work.
+  // The workers are started once per run, when a map first needs them, and
+  // ended when the run ends, however it ends.
+  ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage, int threads = ConversionThreadsFromEnvironment());
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 
@@ -104,6 +109,7 @@ class ConversionRun {
  private:
   CoreLibrary& library_;
   const AnsiCodePage& codePage_;
+  const int threads_;
   bool running_ = false;
   bool converting_ = false;
   std::u16string currentProject_;

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Checks the style, builds the three targets and runs every test; prints one
-# summary at the end.
+# Checks the style, builds the three targets (and the fuzz and threads
+# builds) and runs every test; prints one summary at the end.
 # Usage: test-all.sh BUILD_ROOT JOBS
 set -u
 root=${1:-build}; jobs=${2:-2}
@@ -8,14 +8,14 @@ cd "$(dirname "$0")/.."
 failed=""
 echo "=== check-format"
 sh scripts/check-format.sh || failed="$failed check-format"
-for t in native win32 win64 fuzz; do
+for t in native tsan win32 win64 fuzz; do
   echo "=== build $t"
   if ! make --no-print-directory "build-$t" BUILD_ROOT="$root" JOBS="$jobs"; then
     failed="$failed build-$t"; continue
   fi
 done
 passed=0; fails=0
-for t in native win32 win64 fuzz; do
+for t in native tsan win32 win64 fuzz; do
   case "$failed" in *"build-$t"*) continue ;; esac
   echo "=== test $t"
   log="$root/$t/ctest.log"
