@@ -49,10 +49,14 @@ PointLinePipeline::Block* PointLinePipeline::FreeBlock() {
 void PointLinePipeline::SubmitFilling() {
   Block* block = filling_;
   filling_ = nullptr;
-  block->formatted = false;
-  block->error = nullptr;
   {
+    // Under the lock: a task for this block's earlier turn may still be
+    // queued (the run's thread formatted that turn itself); it finds the
+    // block complete and formats it, or finds it taken.
     const std::lock_guard lock(mutex_);
+    block->taken = false;
+    block->formatted = false;
+    block->error = nullptr;
     ++outstanding_;
   }
   try {
@@ -70,37 +74,46 @@ void PointLinePipeline::SubmitFilling() {
 void PointLinePipeline::Format(Block* block) {
   {
     const std::lock_guard lock(mutex_);
-    if (dropping_) {
+    if (dropping_ || block->taken) {  // dropped, or the run's thread formats it
       --outstanding_;
       formatted_.notify_all();
       return;
     }
+    block->taken = true;
   }
-  std::size_t length = 0;
-  std::exception_ptr error;
-  try {
-    char* text = block->text.get();
-    for (std::int32_t i = 0; i < block->count; ++i) length += format_(block->points[i], constants_, text + length);
-  } catch (...) {
-    error = std::current_exception();
-  }
+  FormatLines(block);
   // Notified under the lock: once the pipeline sees the count reach zero,
   // this worker touches it no more.
   const std::lock_guard lock(mutex_);
-  block->length = length;
-  block->error = error;
   block->formatted = true;
   --outstanding_;
   formatted_.notify_all();
 }
 
+void PointLinePipeline::FormatLines(Block* block) noexcept {
+  std::size_t length = 0;
+  try {
+    char* text = block->text.get();
+    for (std::int32_t i = 0; i < block->count; ++i) length += format_(block->points[i], constants_, text + length);
+  } catch (...) {
+    block->error = std::current_exception();
+  }
+  block->length = length;
+}
+
 void PointLinePipeline::WriteOldest(bool wait) {
   Block* block = inFlight_.front();
+  bool formatHere = false;
   {
     std::unique_lock lock(mutex_);
     if (!wait && !block->formatted) return;
-    formatted_.wait(lock, [block] { return block->formatted; });
+    // A block no worker has taken yet is formatted here rather than waited
+    // for: the run's thread does not idle while the workers are busy.
+    formatHere = !block->taken;
+    block->taken = true;
+    if (!formatHere) formatted_.wait(lock, [block] { return block->formatted; });
   }
+  if (formatHere) FormatLines(block);
   inFlight_.pop_front();
   if (block->error) std::rethrow_exception(block->error);
   output_.Write(std::string_view(block->text.get(), block->length));

@@ -5,8 +5,9 @@
 // so the file's bytes are those of the single-threaded loop.
 //
 // Bounded: at most 2 × workers + 2 blocks exist; when all are in flight the
-// run's thread waits for the oldest, which a worker is formatting or is about
-// to (formatting a block takes about a millisecond). Nothing waits forever: a
+// run's thread needs the oldest: it formats it itself when no worker has
+// taken it yet, else waits for the worker (a block takes about a
+// millisecond). Nothing waits forever: a
 // block whose formatting fails is finished with its error, which the run's
 // thread raises when the block's turn comes. Destroying the pipeline early
 // (a stop, an output error) drops the blocks not yet formatted and waits only
@@ -72,6 +73,7 @@ class PointLinePipeline {
     std::unique_ptr<char[]> text;  // room for kPointLineMax bytes per point
     std::int32_t count = 0;
     std::size_t length = 0;  // of the text
+    bool taken = false;      // by a worker or the run's thread
     bool formatted = false;
     std::exception_ptr error;
   };
@@ -79,6 +81,7 @@ class PointLinePipeline {
   Block* FreeBlock();
   void SubmitFilling();
   void Format(Block* block);
+  void FormatLines(Block* block) noexcept;
   void WriteOldest(bool wait);
   void WriteFormatted();
 
