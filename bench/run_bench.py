@@ -159,8 +159,10 @@ class Suite:
         return Run(float(fields["click_to_message_ms"]) / 1000.0, None, int(fields["peak_working_set_kb"]))
 
     def native_converter(self, name):
+        # One thread, as the program to profile.
         run, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "convert-bench")), self.project(name),
-                                              os.path.join(self.data, name + ".native.ctf")])
+                                              os.path.join(self.data, name + ".native.ctf")],
+                              env=dict(os.environ, VANTOREL_THREADS="1"))
         return run
 
     def floor(self, name):
