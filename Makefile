@@ -22,6 +22,10 @@ $(BUILD_ROOT)/win64/build.ninja:
 	cmake -S . -B $(BUILD_ROOT)/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win64.cmake
 
+# The threads' build: the conversion tests (worker threads) under ThreadSanitizer.
+$(BUILD_ROOT)/tsan/build.ninja:
+	cmake -S . -B $(BUILD_ROOT)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_SANITIZE=OFF -DVANTOREL_TSAN=ON
+
 $(BUILD_ROOT)/fuzz/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_ROOT)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_FUZZ=ON
 

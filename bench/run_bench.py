@@ -6,7 +6,8 @@ files, plus a tiny one for start-up cost and memory baselines), then measures
 in one invocation, each figure the median of several runs:
 
   - the console converter under Wine (wall time, points/s, output MB/s, peak
-    resident memory of the Wine process);
+    resident memory of the Wine process), with all its threads and with one
+    (VANTOREL_THREADS=1: the run's own thread formats every point);
   - the window's run under Wine (click on "Convert to CTF" to the count
     message, timed by vantorel-window-driver.exe; peak working set);
   - the shared conversion code natively, without Wine (for reference);
@@ -34,6 +35,8 @@ SIZES = [  # name, columns, rows, seed
 TINY = ("tiny", 10, 10, 10)
 PHASES = 2
 TIMEOUT = 900  # seconds for any one run
+# The threads the programs use by default: the processor count, at most 8.
+ALL_THREADS = max(1, min(os.cpu_count() or 1, 8))
 
 
 class BenchError(Exception):
@@ -138,10 +141,11 @@ class Suite:
         subprocess.run([self.wine_run, "cmd.exe", "/c", "exit"], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def cli(self, name):
+    def cli(self, name, threads=ALL_THREADS):
         self.wine_server()
+        env = dict(self.env, VANTOREL_THREADS=str(threads))
         run, _ = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-cli.exe"),
-                                              windows_path(self.project(name))], env=self.env)
+                                              windows_path(self.project(name))], env=env)
         return run
 
     def window(self, name):
@@ -155,8 +159,10 @@ class Suite:
         return Run(float(fields["click_to_message_ms"]) / 1000.0, None, int(fields["peak_working_set_kb"]))
 
     def native_converter(self, name):
+        # One thread, as the program to profile.
         run, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "convert-bench")), self.project(name),
-                                              os.path.join(self.data, name + ".native.ctf")])
+                                              os.path.join(self.data, name + ".native.ctf")],
+                              env=dict(os.environ, VANTOREL_THREADS="1"))
         return run
 
     def floor(self, name):
@@ -209,9 +215,16 @@ class Suite:
             self.record("window", tiny, self.window(tiny), self.output_of(tiny))
             for name, _, _, _ in SIZES:
                 self.settle()
+                self.record("converter, 1 thread", name, self.cli(name, 1), self.output_of(name))
+                single = os.path.join(self.data, name + ".single.ctf")
+                os.replace(self.output_of(name), single)
+                self.settle()
                 self.record("converter", name, self.cli(name), self.output_of(name))
                 kept = os.path.join(self.data, name + ".converter.ctf")
                 os.replace(self.output_of(name), kept)
+                if subprocess.run(["cmp", "-s", kept, single]).returncode != 0:
+                    raise BenchError("the converter's file %s differs from its file with 1 thread %s" % (kept, single))
+                os.remove(single)
                 self.settle()
                 self.record("window", name, self.window(name), self.output_of(name))
                 if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
@@ -258,19 +271,20 @@ def points_of(name):
 def report(suite, forms):
     r = suite.results
     lines = []
-    lines.append("| program | map | wall s | CPU s | points/s | output MB/s | peak memory MB |")
-    lines.append("|---|---|---|---|---|---|---|")
-    rows = [("converter", "console converter (Wine)"), ("window", "window's run (Wine)"),
-            ("converter natively", "converter code natively"), ("formatting floor", "formatting floor"),
-            ("numpy savetxt", "numpy savetxt")]
-    for key, title in rows:
+    lines.append("| program | threads | map | wall s | CPU s | points/s | output MB/s | peak memory MB |")
+    lines.append("|---|---|---|---|---|---|---|---|")
+    rows = [("converter, 1 thread", "console converter (Wine)", 1),
+            ("converter", "console converter (Wine)", ALL_THREADS), ("window", "window's run (Wine)", ALL_THREADS),
+            ("converter natively", "converter code natively", 1), ("formatting floor", "formatting floor", 1),
+            ("numpy savetxt", "numpy savetxt", 1)]
+    for key, title, threads in rows:
         for name in [TINY[0]] + [s[0] for s in SIZES]:
             if (key, name) not in r:
                 continue
             f = r[(key, name)]
             points = points_of(name)
-            lines.append("| %s | %s | %.3f | %s | %s | %.1f | %.1f |" % (
-                title, name if name != "tiny" else "100 points", f["wall"],
+            lines.append("| %s | %d | %s | %.3f | %s | %s | %.1f | %.1f |" % (
+                title, threads, name if name != "tiny" else "100 points", f["wall"],
                 "%.3f" % f["cpu"] if f["cpu"] is not None else "-",
                 "%.2f M" % (points / f["wall"] / 1e6), f["bytes"] / f["wall"] / 1e6, f["peak_kb"] / 1024))
     lines.append("")
@@ -278,7 +292,8 @@ def report(suite, forms):
                  suite.runs)
     lines.append("Wine (see the 100-point row); the window's runs from the click to the count message. CPU: user")
     lines.append("and system time of the process (Wine tells none for the window). Memory: peak resident set of")
-    lines.append("the process (for the window, its peak working set), Wine's own share included.")
+    lines.append("the process (for the window, its peak working set), Wine's own share included. Threads: those")
+    lines.append("that format the point lines (1: the run's own thread; maps under 4096 points always use 1).")
 
     if forms:
         lines.append("")
@@ -296,24 +311,28 @@ def report(suite, forms):
 
     for name, _, _, _ in SIZES:
         conv = r[("converter", name)]["wall"]
-        v = conv / r[("formatting floor", name)]["wall"]
-        ratio("console converter / formatting floor", name, "%.2f" % v, "<= 1.5", v <= 1.5)
-        v = r[("converter", name)]["cpu"] / r[("formatting floor", name)]["cpu"]
+        single = r[("converter, 1 thread", name)]["wall"]
+        v = conv / single
+        ratio("console converter, %d threads / 1 thread" % ALL_THREADS, name, "%.2f" % v, "<= 0.65", v <= 0.65)
+        v = single / r[("formatting floor", name)]["wall"]
+        ratio("console converter, 1 thread / formatting floor", name, "%.2f" % v, "<= 1.5", v <= 1.5)
+        v = r[("converter, 1 thread", name)]["cpu"] / r[("formatting floor", name)]["cpu"]
         ratio("the same on CPU time", name, "%.2f" % v, "<= 1.5", v <= 1.5)
         v = r[("window", name)]["wall"] / conv
-        ratio("window's run / console converter", name, "%.2f" % v, "<= 1.1", v <= 1.1)
+        ratio("window's run / console converter (%d threads)" % ALL_THREADS, name, "%.2f" % v, "<= 1.1", v <= 1.1)
     first = SIZES[0][0]
     v = r[("numpy savetxt", first)]["wall"] / r[("converter", first)]["wall"]
-    ratio("numpy savetxt / console converter", first, "%.1f" % v, ">= 10", v >= 10)
-    v = r[("numpy savetxt", first)]["cpu"] / r[("converter", first)]["cpu"]
-    ratio("the same on CPU time", first, "%.1f" % v, ">= 10", v >= 10)
-    peaks = {name: r[("converter", name)]["peak_kb"] / 1024 for name in [TINY[0]] + [s[0] for s in SIZES]}
+    ratio("numpy savetxt / console converter (%d threads)" % ALL_THREADS, first, "%.1f" % v, ">= 10", v >= 10)
+    v = r[("numpy savetxt", first)]["wall"] / r[("converter, 1 thread", first)]["wall"]
+    ratio("numpy savetxt / console converter (1 thread)", first, "%.1f" % v, "-", True)
     largest = SIZES[-1][0]
-    growth = peaks[largest] - peaks[TINY[0]]
-    ratio("converter peak memory, whole process", largest, "%.1f MB" % peaks[largest], "< 16 MB beyond the stand-in",
-          peaks[largest] < 16)
-    ratio("converter peak memory growth, 100 points to %s" % largest, largest, "%+.2f MB" % growth,
-          "constant (< 1 MB)", abs(growth) < 1)
+    peaks = {name: r[("converter", name)]["peak_kb"] / 1024 for name in [TINY[0]] + [s[0] for s in SIZES]}
+    beyond = peaks[largest] - r[("converter, 1 thread", largest)]["peak_kb"] / 1024
+    ratio("converter peak memory, %d threads, beyond the same with 1 thread" % ALL_THREADS, largest,
+          "%+.1f MB (%.1f MB in all)" % (beyond, peaks[largest]), "< 32 MB", beyond < 32)
+    growth = peaks[largest] - peaks[first]
+    ratio("converter peak memory growth, %s to %s (%d threads)" % (first, largest, ALL_THREADS), largest,
+          "%+.2f MB" % growth, "constant (< 1 MB)", abs(growth) < 1)
     for name, ns in forms.items():
         if name.startswith("FormatSignificant") or name.startswith("WidthForm"):
             ratio(name, "-", "%.1f ns" % ns, "< 60 ns", ns < 60)

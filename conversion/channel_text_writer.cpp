@@ -1,40 +1,21 @@
 #include "conversion/channel_text_writer.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "conversion/ansi_code_page.h"
+#include "conversion/point_line.h"
+#include "conversion/point_line_pipeline.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
 #include "conversion/utf8.h"
-#include "numbers/fpu_control.h"
+#include "conversion/worker_pool.h"
 #include "numbers/number_forms.h"
 #include "output/text_forms.h"
 #include "output/text_output.h"
 
 namespace {
-
-// 180/π as the 80-bit pattern 0x4004:E52EE0D31E0FBDC4. It is one unit above
-// the extended value nearest 180/π, and the angle columns depend on that last
-// bit, so it is loaded as bytes rather than computed.
-Extended DegreeFactor() {
-  static constexpr unsigned char kPattern[10] = {0xC4, 0xBD, 0x0F, 0x1E, 0xD3, 0xE0, 0x2E, 0xE5, 0x04, 0x40};
-  Extended factor = 0;
-  std::memcpy(&factor, kPattern, sizeof kPattern);
-  return factor;
-}
-
-// a × b rounded to 64 significant bits. The core library may change the x87
-// control word when it is called, so the product sets the word it relies on.
-// The multiplication is one x87 instruction in a volatile asm statement: the
-// compiler keeps it between the scope's loads of the control word (also
-// volatile asm), and the operands stay in registers.
-Extended ExtendedProduct(Extended a, Extended b) {
-  const ExtendedPrecisionScope precision;
-  Extended product;
-  asm volatile("fmulp" : "=t"(product) : "0"(a), "u"(b) : "st(1)");
-  return product;
-}
 
 // The field writers of the file's forms. Each is one write operation.
 // The file always uses "." whatever the regional settings say.
@@ -68,11 +49,10 @@ class FieldWriter {
   void Width(Extended value, std::int32_t width, std::int32_t decimals) {
     Formatted<kWidthFormMax>(WidthForm(value, width, decimals));
   }
-  // The point columns: a value and the tab after it.
-  void IntegerTab(std::int64_t value) { Formatted<kIntegerFormMax>(IntegerForm(value), true); }
-  void SignificantTab(Extended value) { Formatted<kSignificantFormMax>(SignificantForm(value), true); }
-  void WidthTab(Extended value, std::int32_t width, std::int32_t decimals) {
-    Formatted<kWidthFormMax>(WidthForm(value, width, decimals), true);
+  // A point line, formatted straight into the output's buffer when it has
+  // room: one write operation.
+  void PointLine(const PointValues& point, const PointLineConstants& constants) {
+    Formatted<kPointLineMax>([&](char* out) { return FormatPointLine(point, constants, out); });
   }
 
   // A record's text field up to the first NUL or the field's end, copied
@@ -163,19 +143,21 @@ void WritePhase(FieldWriter& out, const CrySetRecord& crySet) {
   out.EndLine();
 }
 
-std::int32_t LowByte(std::int32_t value) { return value & 0xFF; }
-
-// row × XCells + column in 32-bit arithmetic that wraps like the library's
-// own index type instead of overflowing.
-std::int32_t PointIndex(std::int32_t row, std::int32_t xCells, std::int32_t column) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(xCells) +
-                                   static_cast<std::uint32_t>(column));
+// The point lines formatted by the run's workers (see point_line_pipeline.h),
+// for maps large enough to repay them. Null when the run's thread formats.
+std::unique_ptr<PointLinePipeline> ParallelPointLines(const PointFormatting& formatting, std::int64_t points,
+                                                      TextOutput& output, const PointLineConstants& constants) {
+  if (formatting.workers == nullptr || points < formatting.minimumPoints || points <= 0) return nullptr;
+  const int workers = formatting.workers->Start();
+  if (workers == 0) return nullptr;
+  return std::make_unique<PointLinePipeline>(*formatting.workers, workers, output, constants, formatting.blockSize);
 }
 
 }  // namespace
 
 ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, ConversionProgress& progress,
-                              CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers) {
+                              CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers,
+                              const PointFormatting& formatting) {
   FieldWriter out(output, codePage);
   out.Text("Channel Text File"), out.EndLine();
   // The label keeps the path's text form (best fit allowed): it is not opened.
@@ -226,26 +208,21 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
   progress.BeginPoints(static_cast<std::int64_t>(xCells) * yCells);
   out.Text("Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS"), out.EndLine();
 
-  const Extended degrees = DegreeFactor();
-  const double xStep = head.XStep;
-  const double yStep = head.YStep;
+  // Both counts negative make a positive total but no point lines.
+  const std::int64_t points = xCells > 0 && yCells > 0 ? static_cast<std::int64_t>(xCells) * yCells : 0;
+  const PointLineConstants constants{head.XStep, head.YStep};
+  const std::unique_ptr<PointLinePipeline> pipeline = ParallelPointLines(formatting, points, output, constants);
   for (std::int32_t row = 0; row < yCells; ++row) {
     for (std::int32_t column = 0; column < xCells; ++column) {
       if (!progress.StepPoint()) return {ConvertResult::Interrupted, mode};
-      const std::int32_t index = PointIndex(row, xCells, column);
-      out.IntegerTab(library.MeasGetPhaseID(handle, index));
-      out.SignificantTab(ExtendedProduct(column, xStep));
-      out.SignificantTab(ExtendedProduct(row, yStep));
-      out.IntegerTab(LowByte(library.MeasGetNumberOfBands(handle, index)));
-      out.IntegerTab(LowByte(library.MeasGetErrorCode(handle, index)));
-      out.SignificantTab(ExtendedProduct(library.MeasGetEuler1(handle, index), degrees));
-      out.SignificantTab(ExtendedProduct(library.MeasGetEuler2(handle, index), degrees));
-      out.SignificantTab(ExtendedProduct(library.MeasGetEuler3(handle, index), degrees));
-      out.WidthTab(library.MeasGetMAD(handle, index), 6, 4);
-      out.IntegerTab(LowByte(library.MeasGetBandContrast(handle, index)));
-      out.IntegerTab(LowByte(library.MeasGetBandSlope(handle, index)));
-      out.EndLine();
+      const PointValues point = FetchPoint(library, handle, row, column, xCells);
+      if (pipeline) {
+        pipeline->Add(point);
+      } else {
+        out.PointLine(point, constants);
+      }
     }
   }
+  if (pipeline) pipeline->Finish();
   return {ConvertResult::Converted, mode};
 }

@@ -1,11 +1,15 @@
 // Writes one project as a Channel Text File: header lines, one line per
 // phase, the column line and one line per grid point, every value in its
-// text form, each written right after it is fetched from the core library.
+// text form. The core library is called on the caller's thread only, point
+// after point; each point line is written right after its values are
+// fetched, or, for a large map with workers, formatted by them in blocks and
+// written in the points' order: the same bytes either way.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "conversion/point_line_pipeline.h"
 #include "core/core_library.h"
 #include "core/hkl5type.h"
 
@@ -37,6 +41,7 @@ struct ConvertOutcome {
 // Opens the project, writes its content to `output` and closes the project
 // again, also when it stops early or fails. Throws ProjectError when the path
 // cannot be handed to the library or the library cannot open the project;
-// output errors and the progress receiver's errors pass through.
+// output errors, the progress receiver's and the workers' errors pass through.
 ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, ConversionProgress& progress,
-                              CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers);
+                              CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers,
+                              const PointFormatting& formatting = {});

@@ -8,6 +8,7 @@
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
 #include "conversion/utf8.h"
+#include "conversion/worker_pool.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {
                          : u"neither be removed (code " + code + u") nor emptied; it is incomplete.");
 }
 
-ConversionRun::ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage)
-    : library_(library), codePage_(codePage) {}
+ConversionRun::ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage, int threads)
+    : library_(library), codePage_(codePage), threads_(threads) {}
 
 void ConversionRun::AbandonOutput() noexcept {
   const AbandonResult result = output_->Abandon();
@@ -125,6 +126,9 @@ RunSummary ConversionRun::Run(RunHost& host) {
   // Made once per run and reused; the writer zero-fills each record before
   // the library fills it.
   const auto buffers = std::make_unique<RunBuffers>();
+  // The workers (started when a map first needs them) end with the run.
+  std::unique_ptr<WorkerPool> workers = threads_ > 1 ? std::make_unique<WorkerPool>(threads_) : nullptr;
+  const PointFormatting formatting{.workers = workers.get()};
   RunSummary summary;
   summary.ending = RunSummary::Ending::QueueEmpty;
 
@@ -149,7 +153,7 @@ RunSummary ConversionRun::Run(RunHost& host) {
     RunProgress progress(host, currentProject_);
     ConvertOutcome outcome{};
     try {
-      outcome = ConvertProject(currentProject_, output_->Text(), progress, library_, codePage_, *buffers);
+      outcome = ConvertProject(currentProject_, output_->Text(), progress, library_, codePage_, *buffers, formatting);
       // Closed before the entry is removed and counted: a file whose last
       // bytes cannot be written is not a converted project.
       if (outcome.result == ConvertResult::Converted) output_->Close();

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_threads.h"
 #include "output/output_file.h"
 
 class AnsiCodePage;
@@ -101,7 +102,11 @@ std::u16string UnremovedOutputMessage(const UnremovedOutput& output);
 
 class ConversionRun {
  public:
-  ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage);
+  // `threads` format the point lines of large maps (see
+  // point_line_pipeline.h); with 1 the run's own thread does all the work.
+  // The workers are started once per run, when a map first needs them, and
+  // ended when the run ends, however it ends.
+  ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage, int threads = ConversionThreadsFromEnvironment());
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 
@@ -129,6 +134,7 @@ class ConversionRun {
 
   CoreLibrary& library_;
   const AnsiCodePage& codePage_;
+  const int threads_;
   bool running_ = false;
   bool converting_ = false;
   std::u16string currentProject_;

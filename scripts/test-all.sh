@@ -1,6 +1,6 @@
 #!/bin/sh
-# Checks the style, builds the three targets and runs every test; prints one
-# summary at the end.
+# Checks the style, builds the three targets (and the fuzz and threads
+# builds) and runs every test; prints one summary at the end.
 # The win32 build's tests run under the emulated 32-bit Wine of the run32
 # environment, which is set up first (scripts/run32-setup.sh); then the
 # programs of `make dist` convert generated projects in 32 bits and are
@@ -18,7 +18,7 @@ timed() {  # timed LABEL START: notes how long LABEL took
 }
 echo "=== check-format"
 sh scripts/check-format.sh || failed="$failed check-format"
-for t in native win32 win64 fuzz; do
+for t in native tsan win32 win64 fuzz; do
   echo "=== build $t"
   if ! make --no-print-directory "build-$t" BUILD_ROOT="$root" JOBS="$jobs"; then
     failed="$failed build-$t"; continue
@@ -31,7 +31,7 @@ if ! sh scripts/run32-setup.sh "$root/run32"; then
 fi
 timed "run32 environment" "$start"
 passed=0; fails=0
-for t in native win32 win64 fuzz; do
+for t in native tsan win32 win64 fuzz; do
   case "$failed" in *"build-$t"*) continue ;; esac
   case "$t:$failed" in win32:*run32*) failed="$failed test-win32"; continue ;; esac
   echo "=== test $t"

@@ -4,6 +4,8 @@
 // to profile (valgrind --tool=callgrind convert-bench PROJECT -).
 //
 // Usage: convert-bench PROJECT.cpr OUTPUT|-   ("-" writes nowhere)
+// The point lines are formatted by as many threads as the programs use
+// (VANTOREL_THREADS, else the processor count).
 // Prints: points=... seconds=... bytes=...
 #include <chrono>
 #include <cstdint>
@@ -13,7 +15,9 @@
 
 #include "conversion/ansi_code_page.h"
 #include "conversion/channel_text_writer.h"
+#include "conversion/conversion_threads.h"
 #include "conversion/progress.h"
+#include "conversion/worker_pool.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
 #include "output/text_output.h"
@@ -98,8 +102,11 @@ int main(int argc, char** argv) {
     TextOutput output(sink);
     ClockedProgress progress;
     RunBuffers buffers;
+    const int threads = ConversionThreadsFromEnvironment();
+    WorkerPool workers(threads);
     const ConvertOutcome outcome =
-        ConvertProject(std::u16string(project.begin(), project.end()), output, progress, library, codePage, buffers);
+        ConvertProject(std::u16string(project.begin(), project.end()), output, progress, library, codePage, buffers,
+                       PointFormatting{.workers = threads > 1 ? &workers : nullptr});
     output.Flush();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (file != nullptr && std::fclose(file) != 0) throw OutputError(112);

@@ -19,12 +19,15 @@ struct FakeDisk {
   std::map<std::u16string, std::int32_t> createFails;  // path -> error code
   std::set<std::u16string> closeFails;
   std::map<std::u16string, std::int32_t> deleteFails;  // path -> error code: a reader holds it
+  std::map<std::u16string, std::size_t> writeRoom;  // path -> bytes that fit before writes fail (code 112)
 };
 
 class FakeOutputFile final : public OutputFile {
  public:
   FakeOutputFile(FakeDisk& disk, std::u16string path) : disk_(disk), path_(std::move(path)), text_(sink_) {
     disk_.files[path_];  // created, or an existing file emptied
+    const auto room = disk_.writeRoom.find(path_);
+    if (room != disk_.writeRoom.end()) sink_.room = room->second;
   }
   TextOutput& Text() override { return text_; }
   void Close() override {
@@ -46,7 +49,7 @@ class FakeOutputFile final : public OutputFile {
  private:
   FakeDisk& disk_;
   std::u16string path_;
-  MemorySink sink_;
+  MemorySink sink_;  // before text_, which holds it
   TextOutput text_;
 };
 

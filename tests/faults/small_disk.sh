@@ -2,7 +2,8 @@
 # The disk filling up in the middle of an output file, through the window and
 # the console converter: mounts a small file system of its own (tmpfs, 1 MiB)
 # for the two DiskFillsUpWhileWriting cases of the fault matrix. Mounting
-# needs root; elsewhere the test is skipped (exit 77).
+# needs root; elsewhere the test is skipped (exit 77). The map has several
+# blocks of points and three threads format them, whatever the machine has.
 # Usage: small_disk.sh FAULT_TEST_EXE WINE_RUN_SH
 set -eu
 test_exe=$1
@@ -16,4 +17,4 @@ if ! mount -t tmpfs -o size=1m,mode=1777 vantorel-small-disk "$disk" 2>/dev/null
 fi
 trap 'umount "$disk"' EXIT
 . "$(dirname "$0")/both_ways.sh"
-run_both_ways DiskFillsUpWhileWriting env VANTOREL_SMALL_DISK="$disk" "$wine_run" "$test_exe"
+run_both_ways DiskFillsUpWhileWriting env VANTOREL_SMALL_DISK="$disk" VANTOREL_THREADS=3 "$wine_run" "$test_exe"
