@@ -19,7 +19,7 @@ struct FakeDisk {
   std::map<std::u16string, std::int32_t> createFails;  // path -> error code
   std::set<std::u16string> closeFails;
   std::map<std::u16string, std::int32_t> deleteFails;  // path -> error code: a reader holds it
-  std::map<std::u16string, std::size_t> writeRoom;  // path -> bytes that fit before writes fail (code 112)
+  std::map<std::u16string, std::size_t> writeRoom;     // path -> bytes that fit before writes fail (code 112)
 };
 
 class FakeOutputFile final : public OutputFile {
