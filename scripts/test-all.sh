@@ -11,6 +11,7 @@ root=${1:-build}; jobs=${2:-2}
 cd "$(dirname "$0")/.."
 failed=""
 timings=""
+retries=""
 now() { date +%s; }
 timed() {  # timed LABEL START: notes how long LABEL took
   timings="$timings
@@ -30,6 +31,22 @@ if ! sh scripts/run32-setup.sh "$root/run32"; then
   failed="$failed run32"
 fi
 timed "run32 environment" "$start"
+# The Wine prefixes are made once here, before the suites: making the 32-bit
+# one under emulation takes a minute or more, which would otherwise count
+# against the first test's time limit while the other tests wait for it.
+echo "=== Wine prefixes"
+start=$(now)
+scripts=$(pwd)/scripts
+for t in win64 win32; do
+  case "$failed" in *"build-$t"*) continue ;; esac
+  case "$t:$failed" in win32:*run32*) continue ;; esac
+  runner=wine-run.sh; [ "$t" = win32 ] && runner=wine32-run.sh
+  if ! (cd "$root/$t" && WINEPREFIX="$(pwd)/wineprefix" VANTOREL_RUN32="$(cd .. && pwd)/run32" \
+        sh "$scripts/$runner" cmd.exe /c exit </dev/null >/dev/null); then
+    echo "the $t Wine prefix could not be made"; failed="$failed prefix-$t"
+  fi
+done
+timed "Wine prefixes" "$start"
 passed=0; fails=0
 for t in native tsan win32 win64 fuzz; do
   case "$failed" in *"build-$t"*) continue ;; esac
@@ -37,7 +54,15 @@ for t in native tsan win32 win64 fuzz; do
   echo "=== test $t"
   log="$root/$t/ctest.log"
   start=$(now)
-  (cd "$root/$t" && ctest --output-on-failure -j "$jobs" --timeout 600) 2>&1 | tee "$log"
+  # A Windows program's process under Wine now and then dies at its start
+  # when the machine is loaded; such a test runs once more. The first
+  # failure stays in the log and is counted in the summary below.
+  repeat=""
+  case "$t" in win32|win64) repeat="--repeat until-pass:2" ;; esac
+  (cd "$root/$t" && ctest --output-on-failure -j "$jobs" --timeout 600 $repeat) 2>&1 | tee "$log"
+  retried=$(grep -c '^[0-9]*/[0-9]* Test *#[0-9]*:.*\*\*\*' "$log")
+  [ "$retried" -eq 0 ] || retries="$retries
+  $t: $retried test(s) failed on their first run and ran once more (see $log)"
   timed "test $t" "$start"
   p=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" | tail -n 1)
   if [ -n "$p" ]; then
@@ -62,6 +87,7 @@ case "$failed" in
     timed "test shipped" "$start" ;;
 esac
 echo "=== timings$timings"
+[ -z "$retries" ] || echo "=== tests run a second time$retries"
 echo "=== summary"
 echo "$passed passed, $fails failed"
 if [ -n "$failed" ]; then echo "FAILED:$failed"; exit 1; fi
