@@ -1,14 +1,14 @@
 #include "ui/Unit1.h"
 
 #include "app/resource.h"
-#include "output/win32_output_file.h"
-#include "win32/win32_same_file.h"
 #include "core/register_with_core.h"
+#include "output/win32_output_file.h"
 #include "ui/logo_picture.h"
+#include "ui/queue_paths.h"
 #include "ui/run_error_details.h"
-#include "win32/win32_full_path.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
+#include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -54,8 +54,8 @@ void TForm1::CreateControls() {
   Image1.SetPixels(kLogoWidth, kLogoHeight, MakeLogoPixels());
   Label1.Create(window, kLabel1, L"", Dpi(), Font());
 
-  for (winui::Control* control : std::initializer_list<winui::Control*>{
-           &Label2, &Image1, &Button1, &Button2, &ListBox1, &Label1, &ProgressBar1}) {
+  for (winui::Control* control : std::initializer_list<winui::Control*>{&Label2, &Image1, &Button1, &Button2, &ListBox1,
+                                                                        &Label1, &ProgressBar1}) {
     Place(*control);
   }
   OnClick(Button1, [this] { Button1Click(); });
@@ -63,22 +63,22 @@ void TForm1::CreateControls() {
   ListBox1.OnKeyDown([this](WORD& key, winui::ShiftState shift) { Guarded([&] { ListBox1KeyDown(key, shift); }); });
 }
 
-void TForm1::FormCreate() { RegisterWithCore(); }
+void TForm1::FormCreate() {
+  RegisterWithCore();
+  taskbar_ = winui::MakeTaskbarProgress(Handle());
+}
 
 void TForm1::AppendToQueue(const std::vector<std::wstring>& paths) {
   for (const std::wstring& path : paths) ListBox1.Add(path);
 }
 
 void TForm1::Button1Click() {
-  const auto chosen = App().Dialogs().ChooseFiles(Handle(), std::wstring_view(kProjectFilter, std::size(kProjectFilter) - 1));
+  const auto chosen =
+      App().Dialogs().ChooseFiles(Handle(), std::wstring_view(kProjectFilter, std::size(kProjectFilter) - 1));
   if (chosen) AppendToQueue(*chosen);
 }
 
-void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) {
-  std::vector<std::wstring> full;
-  for (const std::wstring& path : paths) full.push_back(FullPath(path));
-  AppendToQueue(full);
-}
+void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) { AppendToQueue(QueueEntriesFor(paths)); }
 
 void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
   if (key != VK_BACK && key != VK_DELETE) return;
@@ -91,7 +91,18 @@ void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
 
 // The run shows the count and asks for termination itself, or stops without
 // them when the window was closed meanwhile; a click during a run does nothing.
-void TForm1::Button2Click() { run_.Run(*this); }
+// The taskbar button follows the bar: an error leaves it red, the end of a
+// run clears it.
+void TForm1::Button2Click() {
+  RunSummary summary;
+  try {
+    summary = run_.Run(*this);
+  } catch (...) {
+    if (taskbar_) taskbar_->SetError();
+    throw;
+  }
+  if (summary.ending != RunSummary::Ending::AlreadyRunning && taskbar_) taskbar_->Clear();
+}
 
 // --- RunHost
 
@@ -103,10 +114,19 @@ void TForm1::RemoveQueueEntry(int index) { ListBox1.Delete(index); }
 void TForm1::ShowProgress() {
   ProgressBar1.SetVisible(true);
   ProgressBar1.SetStep(1);
+  if (taskbar_) taskbar_->SetProgress(0, 1);
 }
 
-void TForm1::SetProgressRange(std::int32_t maximum) { ProgressBar1.SetRange(0, maximum); }
-void TForm1::SetProgressPosition(std::int32_t position) { ProgressBar1.SetPosition(position); }
+void TForm1::SetProgressRange(std::int32_t maximum) {
+  ProgressBar1.SetRange(0, maximum);
+  progressRange_ = maximum;
+}
+
+void TForm1::SetProgressPosition(std::int32_t position) {
+  ProgressBar1.SetPosition(position);
+  // An empty map shows as a full bar's worth of nothing: 0 of 1.
+  if (taskbar_) taskbar_->SetProgress(static_cast<std::uint64_t>(position), progressRange_ > 0 ? progressRange_ : 1);
+}
 void TForm1::SetStatus(std::u16string_view text) { Label1.SetCaption(WideFromU16(text)); }
 void TForm1::ProcessPendingEvents() { App().ProcessMessages(); }
 bool TForm1::StopRequested() { return App().Terminated(); }

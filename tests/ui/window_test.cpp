@@ -1,5 +1,6 @@
 // The main window without a run: its layout, choosing files, removing
 // entries with the keyboard, dropped files, and errors in handlers.
+#include "tests/support/file_bytes.h"
 #include "tests/support/window_fixture.h"
 #include "ui/winui/dpi.h"
 
@@ -22,9 +23,9 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
     const winui::Control& control;
     int left, top, width, height;
   } controls[] = {
-      {"Label2", form.Label2, 8, 8, 403, 27},           {"Image1", form.Image1, 8, 41, 273, 137},
-      {"Button1", form.Button1, 287, 41, 124, 25},      {"Button2", form.Button2, 287, 153, 124, 25},
-      {"ListBox1", form.ListBox1, 8, 184, 401, 315},    {"ProgressBar1", form.ProgressBar1, 8, 505, 401, 17},
+      {"Label2", form.Label2, 8, 8, 403, 27},        {"Image1", form.Image1, 8, 41, 273, 137},
+      {"Button1", form.Button1, 287, 41, 124, 25},   {"Button2", form.Button2, 287, 153, 124, 25},
+      {"ListBox1", form.ListBox1, 8, 184, 401, 315}, {"ProgressBar1", form.ProgressBar1, 8, 505, 401, 17},
   };
   for (const auto& c : controls) {
     const RECT r = ClientBounds(c.control.Handle());
@@ -57,7 +58,7 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
 // Moved to a monitor of another DPI: the client area, the controls and the
 // font follow the new DPI exactly, whatever size the system suggests.
 TEST_F(WindowTest, FollowsAMoveToAMonitorOfAnotherDpi) {
-  constexpr UINT kDpi = 120;  // 125 %: the window still fits the test screen
+  constexpr UINT kDpi = 120;                   // 125 %: the window still fits the test screen
   RECT suggested{10, 20, 10 + 500, 20 + 600};  // not the exact outer size
   SendMessageW(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
   ASSERT_EQ(form.Dpi(), kDpi);
@@ -180,6 +181,21 @@ TEST_F(WindowTest, DroppedFilesAreAppendedLikeChosenOnes) {
   PostDrop({L"C:\\drop\\x.cpr"});
   Pump();
   EXPECT_EQ(Queue(), (Paths{L"C:\\maps\\first.cpr", L"C:\\drop\\x.cpr", L"C:\\drop\\y z.cpr", L"C:\\drop\\x.cpr"}));
+}
+
+TEST_F(WindowTest, ADroppedFolderQueuesItsProjectsInExplorersOrder) {
+  const ProjectFolder folder;
+  for (const wchar_t* name : {L"map10.cpr", L"Map2.cpr", L"notes.txt", L"s/b.cpr", L"s/A.cpr"}) {
+    std::filesystem::create_directories((folder.Path() / name).parent_path());
+    WriteBytes(folder.Path() / name, "");
+  }
+  std::filesystem::create_directories(folder.Path() / L"empty");
+  const std::wstring base = folder.Path().wstring() + L"\\";
+  PostDrop({folder.Path() / L"empty", folder.Path().wstring(), L"C:\\drop\\x.txt"});
+  Pump();
+  EXPECT_EQ(Queue(), (Paths{base + L"Map2.cpr", base + L"map10.cpr", base + L"s\\A.cpr", base + L"s\\b.cpr",
+                            L"C:\\drop\\x.txt"}))
+      << "an empty folder adds nothing; a file stays whatever its name";
 }
 
 TEST_F(WindowTest, AnErrorInAHandlerIsShownAndTheWindowStaysUsable) {
