@@ -1,6 +1,7 @@
 #include "batch/project_walk.h"
 
 #include <algorithm>
+#include <set>
 
 #include "batch/natural_order.h"
 
@@ -12,14 +13,21 @@ char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16
 
 bool ByName(const FolderEntry& a, const FolderEntry& b) { return NaturalNameLess(a.name, b.name); }
 
-void CollectProjects(std::u16string_view folder, FolderLister& lister, std::vector<std::u16string>& projects) {
+// The identities of the folders walked so far.
+using Walked = std::set<std::string>;
+
+void CollectProjects(std::u16string_view folder, FolderLister& lister, Walked& walked,
+                     std::vector<std::u16string>& projects) {
+  if (const std::optional<std::string> identity = lister.Identity(folder)) {
+    if (!walked.insert(*identity).second) return;
+  }
   std::vector<FolderEntry> entries = lister.List(folder);
   std::sort(entries.begin(), entries.end(), ByName);
   for (const FolderEntry& entry : entries) {
     if (!entry.isFolder && IsProjectName(entry.name)) projects.push_back(JoinPath(folder, entry.name));
   }
   for (const FolderEntry& entry : entries) {
-    if (entry.isFolder && !entry.isLink) CollectProjects(JoinPath(folder, entry.name), lister, projects);
+    if (entry.isFolder && !entry.isLink) CollectProjects(JoinPath(folder, entry.name), lister, walked, projects);
   }
 }
 
@@ -43,7 +51,8 @@ bool IsProjectName(std::u16string_view name) {
 
 std::vector<std::u16string> ProjectsUnder(std::u16string_view folder, FolderLister& lister) {
   std::vector<std::u16string> projects;
-  CollectProjects(folder, lister, projects);
+  Walked walked;
+  CollectProjects(folder, lister, walked, projects);
   return projects;
 }
 

@@ -4,6 +4,7 @@
 // FolderLister (the file system on Windows, a table in tests).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ class FolderLister {
   virtual std::vector<FolderEntry> List(std::u16string_view folder) = 0;
   // True when `path` names an existing folder.
   virtual bool IsFolder(std::u16string_view path) = 0;
+  // What tells the folder apart from every other on the machine, whatever the
+  // path it is reached by (volume and file index on Windows); none when it
+  // cannot be told. A folder met again through a link that does not show as
+  // one (some file systems) is then walked only once.
+  virtual std::optional<std::string> Identity(std::u16string_view folder) = 0;
 };
 
 // `name` inside `folder`, with one separator between them; an empty folder
@@ -34,7 +40,8 @@ std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 bool IsProjectName(std::u16string_view name);
 
 // Every project under `folder`: its files by name, then each subfolder's
-// projects, subfolders also by name. Links to folders are not followed.
+// projects, subfolders also by name. Links to folders are not followed, and
+// no folder is walked twice.
 std::vector<std::u16string> ProjectsUnder(std::u16string_view folder, FolderLister& lister);
 
 // True when the text holds a wildcard ('*' or '?').

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "conversion/utf8.h"
+#include "win32/win32_handle.h"
 #include "win32/win32_long_path.h"
 #include "win32/win32_text.h"
 
@@ -56,4 +57,14 @@ std::vector<FolderEntry> Win32FolderLister::List(std::u16string_view folder) {
 bool Win32FolderLister::IsFolder(std::u16string_view path) {
   const DWORD attributes = GetFileAttributesW(LongPathForm(WideView(path), kWidePathPlainLimit).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::string> Win32FolderLister::Identity(std::u16string_view folder) {
+  const UniqueHandle handle(CreateFileW(LongPathForm(WideView(folder), kWidePathPlainLimit).c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+         std::to_string(info.nFileIndexLow);
 }

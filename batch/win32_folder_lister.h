@@ -9,4 +9,5 @@ class Win32FolderLister final : public FolderLister {
   // when it cannot be read.
   std::vector<FolderEntry> List(std::u16string_view folder) override;
   bool IsFolder(std::u16string_view path) override;
+  std::optional<std::string> Identity(std::u16string_view folder) override;
 };

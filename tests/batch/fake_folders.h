@@ -23,6 +23,18 @@ class FakeFolders final : public FolderLister {
     return found->second;
   }
   bool IsFolder(std::u16string_view path) override { return folders_.contains(Key(path)); }
+  // A folder is itself, unless marked as the same as another (a link that
+  // does not show as one).
+  std::optional<std::string> Identity(std::u16string_view folder) override {
+    const std::u16string key = Key(folder);
+    const auto same = sameAs_.find(key);
+    const std::u16string& identity = same == sameAs_.end() ? key : same->second;
+    return std::string(identity.begin(), identity.end());
+  }
+  FakeFolders& SameAs(const std::u16string& path, const std::u16string& other) {
+    sameAs_[path] = other;
+    return *this;
+  }
 
  private:
   // "D:\\lab\\" and "D:\\lab" name the same folder.
@@ -32,6 +44,7 @@ class FakeFolders final : public FolderLister {
   }
 
   std::map<std::u16string, std::vector<FolderEntry>> folders_;
+  std::map<std::u16string, std::u16string> sameAs_;
 };
 
 inline FolderEntry File(std::u16string name) { return {std::move(name), false, false}; }

@@ -14,7 +14,8 @@ namespace {
 using Paths = std::vector<std::u16string>;
 
 // A lab's folder: names with digits and mixed case, files of other kinds,
-// nested series, an empty series and a junction that leads back up.
+// nested series, an empty series, a junction that leads back up, and a link
+// back up that does not show as one (only the folder's identity tells).
 FakeFolders LabFolders() {
   FakeFolders folders;
   folders
@@ -22,7 +23,9 @@ FakeFolders LabFolders() {
                            Link(u"loop"), File(u"map1.cpr"), Sub(u"empty"), File(u"map1.ctf")})
       .Folder(u"D:\\lab\\series10", {File(u"b.cpr"), File(u"a.cpr")})
       .Folder(u"D:\\lab\\Series2", {Sub(u"deeper"), File(u"x.cpr")})
-      .Folder(u"D:\\lab\\Series2\\deeper", {File(u"y.cpr")})
+      .Folder(u"D:\\lab\\Series2\\deeper", {File(u"y.cpr"), Sub(u"hidden loop")})
+      .Folder(u"D:\\lab\\Series2\\deeper\\hidden loop", {Sub(u"Series2"), File(u"map1.cpr")})
+      .SameAs(u"D:\\lab\\Series2\\deeper\\hidden loop", u"D:\\lab")
       .Folder(u"D:\\lab\\empty", {})
       .Folder(u"D:\\lab\\loop", {Link(u"loop"), File(u"never.cpr")});
   return folders;
