@@ -16,8 +16,16 @@ std::u16string_view FileNameOf(std::u16string_view path) {
   return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
 }
 
+// Appended in place: a literal before a temporary string gives GCC 12 a false
+// -Wrestrict alarm in the 32-bit build.
 void ProgressLine::StartProject(int place, int total, std::u16string_view path) {
-  prefix_ = u"[" + Decimal(place) + u"/" + Decimal(total) + u"] " + std::u16string(FileNameOf(path)) + u" ";
+  prefix_ = u"[";
+  prefix_ += Decimal(place);
+  prefix_ += u'/';
+  prefix_ += Decimal(total);
+  prefix_ += u"] ";
+  prefix_ += FileNameOf(path);
+  prefix_ += u' ';
 }
 
 std::optional<std::u16string> ProgressLine::At(std::int32_t position, std::int32_t range, std::uint64_t now) {

@@ -30,7 +30,10 @@ void ConsoleRunHost::SetProgressPosition(std::int32_t position) {
 
 void ConsoleRunHost::ClearProgressLine() {
   if (progressLine_.ShownLength() == 0) return;
-  err_.Write(u"\r" + std::u16string(progressLine_.ShownLength(), u' ') + u"\r");
+  std::u16string blank(u"\r");
+  blank.append(progressLine_.ShownLength(), u' ');
+  blank += u'\r';
+  err_.Write(blank);
   progressLine_.Cleared();
 }
 
