@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
@@ -34,13 +35,13 @@ enum class Ending {
 
 // What a fault's set-up leaves for the run and for the checks after it.
 struct Arranged {
-  std::wstring entry;                     // the queue's middle entry
-  std::function<void()> checkFiles;       // the files the fault involves, after the run
-  std::function<void()> mend = [] {};     // removes the cause
-  bool entryStaysQueued = true;           // false: the entry must leave the queue to mend
-  std::shared_ptr<void> cleanup{};        // undoes what a failed test left (before the folder goes)
-  std::string skip{};                     // why this fault cannot be made here
-  long long cells = kCells;               // of the entry's map
+  std::wstring entry;                  // the queue's middle entry
+  std::function<void()> checkFiles;    // the files the fault involves, after the run
+  std::function<void()> mend = [] {};  // removes the cause
+  bool entryStaysQueued = true;        // false: the entry must leave the queue to mend
+  std::shared_ptr<void> cleanup{};     // undoes what a failed test left (before the folder goes)
+  std::string skip{};                  // why this fault cannot be made here
+  long long cells = kCells;            // of the entry's map
 };
 
 struct FaultCase {
@@ -56,8 +57,7 @@ void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 std::wstring Constant(const wchar_t* text, const std::wstring&) { return text; }
 
 std::wstring CannotOpen(const std::wstring& entry) {
-  return L"The core library cannot open the project \"" + entry +
-         L"\" (missing, unreadable or not a project file).";
+  return L"The core library cannot open the project \"" + entry + L"\" (missing, unreadable or not a project file).";
 }
 
 std::wstring ItIsTheProject(const std::wstring& entry) {
@@ -95,8 +95,7 @@ Arranged ArrangeFolderWhereTheOutputGoes(const ProjectFolder& folder) {
   const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
   fs::create_directory(OutputOf(entry));
   fs::path output = OutputOf(entry);
-  return Arranged{entry, [output] { EXPECT_TRUE(fs::is_directory(output)); },
-                  [output] { fs::remove(output); }};
+  return Arranged{entry, [output] { EXPECT_TRUE(fs::is_directory(output)); }, [output] { fs::remove(output); }};
 }
 
 Arranged ArrangeOutputOpenForWritingElsewhere(const ProjectFolder& folder) {
@@ -105,12 +104,12 @@ Arranged ArrangeOutputOpenForWritingElsewhere(const ProjectFolder& folder) {
   WriteBytes(output, "an earlier result");
   // Another program writes it and lets others only read it.
   auto handle = std::shared_ptr<void>(
-      CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
-      [](void* h) { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); });
+      CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr), [](void* h) {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      });
   EXPECT_NE(handle.get(), INVALID_HANDLE_VALUE);
   auto holder = std::make_shared<std::shared_ptr<void>>(std::move(handle));
-  return Arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
-                  [holder] { holder->reset(); }};
+  return Arranged{entry, [output] { ExpectContent(output, "an earlier result"); }, [holder] { holder->reset(); }};
 }
 
 // Only a user without the right to ignore it meets it: a read-only file
@@ -129,9 +128,8 @@ Arranged ArrangeReadOnlyOutput(const ProjectFolder& folder) {
     CloseHandle(probe);
     arranged.skip = "this user may write a read-only file (root): see fault_test.read_only_output";
   }
-  arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
-    SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
-  });
+  arranged.cleanup =
+      std::shared_ptr<void>(nullptr, [output](void*) { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); });
   return arranged;
 }
 
@@ -201,8 +199,7 @@ Arranged ArrangeProjectInvalid(const ProjectFolder& folder) {
 Arranged ArrangeProjectIsAFolder(const ProjectFolder& folder) {
   const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
   fs::create_directory(entry);
-  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); },
-                  [entry] { fs::remove(entry), WriteGood(entry); }};
+  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { fs::remove(entry), WriteGood(entry); }};
 }
 
 Arranged ArrangeProjectOfMode1(const ProjectFolder& folder) {
@@ -235,7 +232,9 @@ Arranged ArrangeOutputWouldBeTheProjectByItsShortName(const ProjectFolder& folde
 // "Ｍap.cpr" with a full-width M: its best-fit form in the ANSI code page
 // is "Map.cpr", a different project beside it that must not be read.
 Arranged ArrangePathOutsideTheCodePageBesideALookAlike(const ProjectFolder& folder) {
-  const fs::path entry = folder.Path() / L"\xFF2D" L"ap.cpr";
+  const fs::path entry = folder.Path() /
+                         L"\xFF2D"
+                         L"ap.cpr";
   const fs::path lookAlike = folder.Path() / L"Map.cpr";
   WriteBytes(entry, ProjectText(2, 3, 2, "The real project"));
   WriteBytes(lookAlike, ProjectText(2, 3, 2, "THE LOOK-ALIKE"));
@@ -248,20 +247,27 @@ Arranged ArrangePathOutsideTheCodePageBesideALookAlike(const ProjectFolder& fold
 }
 
 const FaultCase kFaults[] = {
-    {"OutputFolderMissing", ArrangeOutputFolderMissing, Ending::Error, 3, std::bind_front(Constant, L"Chemin d'accès introuvable")},
-    {"FolderWhereTheOutputGoes", ArrangeFolderWhereTheOutputGoes, Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
-    {"OutputOpenForWritingElsewhere", ArrangeOutputOpenForWritingElsewhere, Ending::Error, 32, std::bind_front(Constant, L"Erreur E/S 32")},
+    {"OutputFolderMissing", ArrangeOutputFolderMissing, Ending::Error, 3,
+     std::bind_front(Constant, L"Chemin d'accès introuvable")},
+    {"FolderWhereTheOutputGoes", ArrangeFolderWhereTheOutputGoes, Ending::Error, 5,
+     std::bind_front(Constant, L"Accès au fichier refusé")},
+    {"OutputOpenForWritingElsewhere", ArrangeOutputOpenForWritingElsewhere, Ending::Error, 32,
+     std::bind_front(Constant, L"Erreur E/S 32")},
     {"ReadOnlyOutput", ArrangeReadOnlyOutput, Ending::Error, 5, std::bind_front(Constant, L"Accès au fichier refusé")},
-    {"DiskFullWhileWriting", ArrangeDiskFullWhileWriting, Ending::Error, 112, std::bind_front(Constant, L"Erreur E/S 112")},
-    {"DiskFillsUpWhileWriting", ArrangeDiskFillsUpWhileWriting, Ending::Error, 101, std::bind_front(Constant, L"Disque plein")},
+    {"DiskFullWhileWriting", ArrangeDiskFullWhileWriting, Ending::Error, 112,
+     std::bind_front(Constant, L"Erreur E/S 112")},
+    {"DiskFillsUpWhileWriting", ArrangeDiskFillsUpWhileWriting, Ending::Error, 101,
+     std::bind_front(Constant, L"Disque plein")},
     {"ProjectMissing", ArrangeProjectMissing, Ending::Error, 0, CannotOpen},
     {"ProjectInvalid", ArrangeProjectInvalid, Ending::Error, 0, CannotOpen},
     {"ProjectIsAFolder", ArrangeProjectIsAFolder, Ending::Error, 0, CannotOpen},
     {"ProjectOfMode1", ArrangeProjectOfMode1, Ending::StoppedOnMode, 0, nullptr},
     {"OutputWouldBeTheProjectItself", ArrangeOutputWouldBeTheProjectItself, Ending::Error, 0, ItIsTheProject},
     {"OutputWouldBeTheProjectInOtherCase", ArrangeOutputWouldBeTheProjectInOtherCase, Ending::Error, 0, ItIsTheProject},
-    {"OutputWouldBeTheProjectByItsShortName", ArrangeOutputWouldBeTheProjectByItsShortName, Ending::Error, 0, ItIsTheProject},
-    {"PathOutsideTheCodePageBesideALookAlike", ArrangePathOutsideTheCodePageBesideALookAlike, Ending::Converted, 0, nullptr},
+    {"OutputWouldBeTheProjectByItsShortName", ArrangeOutputWouldBeTheProjectByItsShortName, Ending::Error, 0,
+     ItIsTheProject},
+    {"PathOutsideTheCodePageBesideALookAlike", ArrangePathOutsideTheCodePageBesideALookAlike, Ending::Converted, 0,
+     nullptr},
 };
 
 std::string NameOf(const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; }
@@ -352,6 +358,10 @@ class CliFaultTest : public ::testing::TestWithParam<FaultCase> {
 
 TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   const FaultCase& fault = GetParam();
+  if (std::string_view(fault.name) == "ProjectIsAFolder") {
+    GTEST_SKIP() << "a folder on the console converter's command line stands for the projects under it "
+                    "(tests/cli); it never reaches the queue";
+  }
   const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), c = folder.WriteProject(L"c.cpr", 2, 3, 2);
   Arranged arranged = fault.arrange(folder);
   if (!arranged.skip.empty()) GTEST_SKIP() << arranged.skip;
@@ -364,8 +374,8 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   switch (fault.ending) {
     case Ending::Converted:
       EXPECT_EQ(r.exitCode, 0u) << r.err;
-      EXPECT_EQ(r.out, wroteA + "Wrote " + Utf8(OutputOf(b).wstring()) + "\r\nWrote " +
-                           Utf8(OutputOf(c).wstring()) + "\r\n3 file(s) converted\r\n");
+      EXPECT_EQ(r.out, wroteA + "Wrote " + Utf8(OutputOf(b).wstring()) + "\r\nWrote " + Utf8(OutputOf(c).wstring()) +
+                           "\r\n3 file(s) converted\r\n");
       EXPECT_TRUE(IsCompleteOutput(OutputOf(b), kCells));
       EXPECT_TRUE(IsCompleteOutput(OutputOf(c), kCells));
       return;
