@@ -2,6 +2,7 @@
 // with the core library), projects named on the command line, the message
 // loop; exit code 0.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <exception>
@@ -10,21 +11,23 @@
 
 #include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
+#include "ui/queue_paths.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_full_path.h"
 
 namespace {
 
-// Explorer's "Open with" and drops onto the program's icon name projects here.
+// Explorer's "Open with" and drops onto the program's icon name projects (or
+// folders of them) here.
 std::vector<std::wstring> ProjectsOnCommandLine() {
   std::vector<std::wstring> paths;
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments == nullptr) return paths;
-  for (int i = 1; i < count; ++i) paths.push_back(FullPath(arguments[i]));
+  for (int i = 1; i < count; ++i) paths.emplace_back(arguments[i]);
   LocalFree(arguments);
-  return paths;
+  return QueueEntriesFor(paths);
 }
 
 }  // namespace

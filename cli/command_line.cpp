@@ -9,6 +9,8 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
     } else if (!optionsEnded && (argument == u"--help" || argument == u"-h" || argument == u"/?")) {
       line.action = CommandLine::Action::Help;
       return line;
+    } else if (!optionsEnded && argument == u"--update") {
+      line.update = true;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == u'-') {
       // A project whose name starts with "-" is given after "--".
       line.problem = u"unknown option " + argument;
@@ -29,19 +31,37 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 }
 
 std::u16string UsageText() {
-  return u"Usage: vantorel-cli [--] PROJECT...\r\n"
+  return u"Usage: vantorel-cli [--update] [--] PROJECT...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
          u"under the same name with the extension .ctf, and prints one line per\r\n"
          u"written file, then the number of converted files.\r\n"
          u"\r\n"
+         u"A PROJECT may be:\r\n"
+         u"  a file        converted whatever its name\r\n"
+         u"  a folder      every .cpr file under it, its subfolders included: a folder's\r\n"
+         u"                files by name as Explorer lists them (map2 before map10), then\r\n"
+         u"                its subfolders; junctions and links to folders are not followed\r\n"
+         u"  a wildcard    * and ? in the last part of a path (D:\\lab\\week12\\*.cpr): the\r\n"
+         u"                files it matches by name, then the folders it matches, walked;\r\n"
+         u"                a wildcard that matches nothing is a usage error\r\n"
+         u"\r\n"
+         u"  --update     convert only what is new: a project whose .ctf was written after\r\n"
+         u"               the project (and after its points file) is skipped and reported\r\n"
+         u"               as \"up to date: PATH\"; the count line then reads\r\n"
+         u"               \"N file(s) converted, M up to date\"\r\n"
          u"  --help, -h   show this text\r\n"
          u"  --           what follows is a project even when it starts with \"-\"\r\n"
          u"\r\n"
-         u"Exit codes: 0 every project converted; 1 the run ended on an error (the\r\n"
-         u"error, its code and the project are on stderr; the projects after it are not\r\n"
-         u"converted); 2 usage error; 3 a project of mode 0 or 1 ended the run (it and\r\n"
-         u"the projects after it are not converted); 130 interrupted by Ctrl+C.\r\n"
+         u"A lab's week: vantorel-cli --update D:\\lab\\maps\r\n"
+         u"converts the projects added since last week and leaves the others alone.\r\n"
+         u"\r\n"
+         u"On a console, stderr shows the run's progress: \"[3/120] sample-03.cpr 45%\".\r\n"
+         u"\r\n"
+         u"Exit codes: 0 every project converted (or up to date); 1 the run ended on an\r\n"
+         u"error (the error, its code and the project are on stderr; the projects after\r\n"
+         u"it are not converted); 2 usage error; 3 a project of mode 0 or 1 ended the run\r\n"
+         u"(it and the projects after it are not converted); 130 interrupted by Ctrl+C.\r\n"
          u"An output file that was not completed is removed; when another program\r\n"
          u"holds it open so that it cannot be, it is emptied and stderr says so.\r\n";
 }

@@ -1,4 +1,5 @@
-// The console converter's command line: `vantorel-cli [--] PROJECT...`.
+// The console converter's command line: `vantorel-cli [--update] [--] PROJECT...`,
+// where a project may also be a folder or a wildcard (expanded by the caller).
 #pragma once
 
 #include <string>
@@ -7,7 +8,8 @@
 struct CommandLine {
   enum class Action { Convert, Help, UsageError };
   Action action = Action::UsageError;
-  std::vector<std::u16string> projects;  // as given; made full by the caller
+  std::vector<std::u16string> projects;  // as given; expanded and made full by the caller
+  bool update = false;                   // --update: skip projects whose output is up to date
   std::u16string problem;                // for UsageError
 };
 

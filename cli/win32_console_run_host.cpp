@@ -7,36 +7,41 @@
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
 
-ConsoleRunHost::ConsoleRunHost(std::vector<std::u16string> queue) : queue_(std::move(queue)) {}
+ConsoleRunHost::ConsoleRunHost(std::vector<std::u16string> queue, std::optional<int> upToDate)
+    : queue_(std::move(queue)), total_(static_cast<int>(queue_.size())), upToDate_(upToDate) {}
 
 std::atomic<bool>& ConsoleRunHost::InterruptFlag() {
   static std::atomic<bool> flag{false};
   return flag;
 }
 
-void ConsoleRunHost::SetProgressRange(std::int32_t maximum) {
-  range_ = maximum;
-  shownPercent_ = -1;
-}
+void ConsoleRunHost::SetProgressRange(std::int32_t maximum) { range_ = maximum; }
 
-// Progress is for a person watching: only on a console, only when the
-// percentage changes.
+// Progress is for a person watching: only on a console, redrawn in place.
 void ConsoleRunHost::SetProgressPosition(std::int32_t position) {
-  if (!err_.IsConsole() || range_ <= 0) return;
-  const int percent = static_cast<int>(static_cast<std::int64_t>(position) * 100 / range_);
-  if (percent == shownPercent_) return;
-  shownPercent_ = percent;
-  err_.Write(u"\r" + DecimalUtf16(percent) + u"% " + status_);
-  progressLineShown_ = true;
+  if (!err_.IsConsole()) return;
+  const std::size_t shownBefore = progressLine_.ShownLength();
+  const std::optional<std::u16string> line = progressLine_.At(position, range_, GetTickCount64());
+  if (!line) return;
+  // Blanks what is left of a longer line drawn before.
+  const std::size_t blanks = shownBefore > line->size() ? shownBefore - line->size() : 0;
+  err_.Write(u"\r" + *line + std::u16string(blanks, u' '));
 }
 
 void ConsoleRunHost::ClearProgressLine() {
-  if (!progressLineShown_) return;
-  err_.Write(u"\r" + std::u16string(status_.size() + 6, u' ') + u"\r");
-  progressLineShown_ = false;
+  if (progressLine_.ShownLength() == 0) return;
+  std::u16string blank(u"\r");
+  blank.append(progressLine_.ShownLength(), u' ');
+  blank += u'\r';
+  err_.Write(blank);
+  progressLine_.Cleared();
 }
 
-void ConsoleRunHost::SetStatus(std::u16string_view text) { status_ = text; }
+// The run sets the status as it takes up the queue's first entry.
+void ConsoleRunHost::SetStatus(std::u16string_view) {
+  if (queue_.empty()) return;
+  progressLine_.StartProject(total_ - static_cast<int>(queue_.size()) + 1, total_, queue_.front());
+}
 
 std::uint64_t ConsoleRunHost::NowMilliseconds() { return GetTickCount64(); }
 
@@ -53,5 +58,6 @@ void ConsoleRunHost::ProjectConverted(std::u16string_view, std::u16string_view o
 
 void ConsoleRunHost::ShowCountMessage(std::u16string_view text) {
   ClearProgressLine();
-  out_.WriteLine(text);
+  out_.WriteLine(upToDate_ ? std::u16string(text) + u", " + DecimalUtf16(*upToDate_) + u" up to date"
+                           : std::u16string(text));
 }

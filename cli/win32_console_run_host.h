@@ -1,18 +1,23 @@
 // The conversion run's host for the console: the queue is the command line's
-// projects, progress goes to stderr when it is a console, each written file
-// and the count go to stdout, and Ctrl+C asks the run to stop.
+// projects, progress goes to stderr when it is a console (never to a
+// redirected stream), each written file and the count go to stdout, and
+// Ctrl+C asks the run to stop.
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/progress_line.h"
 #include "cli/win32_console_text.h"
 #include "conversion/conversion_run.h"
 
 class ConsoleRunHost final : public RunHost {
  public:
-  explicit ConsoleRunHost(std::vector<std::u16string> queue);
+  // `upToDate`: the projects --update left out, counted in the count line
+  // (none without --update).
+  explicit ConsoleRunHost(std::vector<std::u16string> queue, std::optional<int> upToDate = std::nullopt);
 
   // Set from the console's control handler (another thread).
   static std::atomic<bool>& InterruptFlag();
@@ -42,10 +47,10 @@ class ConsoleRunHost final : public RunHost {
 
  private:
   std::vector<std::u16string> queue_;
+  const int total_;
+  const std::optional<int> upToDate_;
+  ProgressLine progressLine_;
   ConsoleText out_{ConsoleText::Stream::Output};
   ConsoleText err_{ConsoleText::Stream::Error};
-  std::u16string status_;
   std::int32_t range_ = 0;
-  int shownPercent_ = -1;
-  bool progressLineShown_ = false;
 };

@@ -3,14 +3,19 @@
 #include <windows.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/queue_arguments.h"
+#include "batch/win32_folder_lister.h"
+#include "batch/win32_project_file_times.h"
 #include "cli/command_line.h"
 #include "cli/win32_console_run_host.h"
 #include "cli/win32_console_text.h"
 #include "conversion/conversion_run.h"
 #include "conversion/decimal_utf16.h"
+#include "conversion/output_path.h"
 #include "conversion/project_error.h"
 #include "conversion/win32_ansi_code_page.h"
 #include "core/linked_core_library.h"
@@ -65,16 +70,48 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   }
 }
 
-int Convert(const std::vector<std::u16string>& projects, ConsoleText& err) {
+// With --update: the projects whose output is older than what it is made
+// from; each one left out is named on stdout.
+std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, ConsoleText& out, int& upToDate) {
+  std::vector<std::u16string> due;
+  for (std::u16string& project : projects) {
+    if (IsUpToDate(ReadProjectFileTimes(project, OutputPathFor(project)))) {
+      out.WriteLine(u"up to date: " + project);
+      ++upToDate;
+    } else {
+      due.push_back(std::move(project));
+    }
+  }
+  return due;
+}
+
+int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
+  QueueArguments arguments;
+  try {
+    Win32FolderLister folders;
+    arguments = ExpandQueueArguments(line.projects, folders, Wildcards::Expanded);
+  } catch (const std::exception& e) {
+    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()));
+    return kRunError;
+  }
+  if (!arguments.problem.empty()) {
+    err.WriteLine(u"vantorel-cli: " + arguments.problem);
+    return kUsageError;
+  }
+  for (const std::u16string& folder : arguments.foldersWithoutProjects) {
+    err.WriteLine(u"vantorel-cli: no project (.cpr) under the folder " + folder);
+  }
   std::vector<std::u16string> queue;
-  for (const std::u16string& project : projects) {
+  for (const std::u16string& project : arguments.projects) {
     queue.push_back(U16FromWide(FullPath(WideView(project))));
   }
+  std::optional<int> upToDate;
+  if (line.update) queue = ProjectsDue(std::move(queue), out, upToDate.emplace(0));
 
   RegisterWithCore();
   LinkedCoreLibrary library;
   const Win32AnsiCodePage codePage;
-  ConsoleRunHost host(std::move(queue));
+  ConsoleRunHost host(std::move(queue), upToDate);
   ConversionRun run(library, codePage);
   RunEnded();  // made before the handler can need it
   const SignalRunEnded signalOnReturn;
@@ -143,5 +180,5 @@ int wmain(int argc, wchar_t** argv) {
     case CommandLine::Action::Convert:
       break;
   }
-  return Convert(line.projects, err);
+  return Convert(line, out, err);
 }

@@ -4,10 +4,10 @@
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
 #include "ui/logo_picture.h"
+#include "ui/queue_paths.h"
 #include "ui/run_error_details.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
-#include "win32/win32_full_path.h"
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
 
@@ -66,7 +66,10 @@ void TForm1::CreateControls() {
   ListBox1.OnKeyDown([this](WORD& key, winui::ShiftState shift) { Guarded([&] { ListBox1KeyDown(key, shift); }); });
 }
 
-void TForm1::FormCreate() { RegisterWithCore(); }
+void TForm1::FormCreate() {
+  RegisterWithCore();
+  taskbar_ = winui::MakeTaskbarProgress(Handle());
+}
 
 void TForm1::AppendToQueue(const std::vector<std::wstring>& paths) {
   for (const std::wstring& path : paths) ListBox1.Add(path);
@@ -78,11 +81,7 @@ void TForm1::Button1Click() {
   if (chosen) AppendToQueue(*chosen);
 }
 
-void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) {
-  std::vector<std::wstring> full;
-  for (const std::wstring& path : paths) full.push_back(FullPath(path));
-  AppendToQueue(full);
-}
+void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) { AppendToQueue(QueueEntriesFor(paths)); }
 
 // Logging off or shutting down: the process may be ended as soon as this
 // returns, perhaps before control is back in the run, so the run's incomplete
@@ -103,14 +102,19 @@ void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
 
 // The run shows the count and asks for termination itself, or stops without
 // them when the window was closed meanwhile; a click during a run does nothing.
+// The taskbar button follows the bar: an error leaves it red, the end of a
+// run clears it.
 void TForm1::Button2Click() {
   runError_ = nullptr;
+  RunSummary summary;
   try {
-    run_.Run(*this);
+    summary = run_.Run(*this);
   } catch (...) {
     runError_ = std::current_exception();
+    if (taskbar_) taskbar_->SetError();
     throw;
   }
+  if (summary.ending != RunSummary::Ending::AlreadyRunning && taskbar_) taskbar_->Clear();
 }
 
 // --- RunHost
@@ -123,10 +127,19 @@ void TForm1::RemoveQueueEntry(int index) { ListBox1.Delete(index); }
 void TForm1::ShowProgress() {
   ProgressBar1.SetVisible(true);
   ProgressBar1.SetStep(1);
+  if (taskbar_) taskbar_->SetProgress(0, 1);
 }
 
-void TForm1::SetProgressRange(std::int32_t maximum) { ProgressBar1.SetRange(0, maximum); }
-void TForm1::SetProgressPosition(std::int32_t position) { ProgressBar1.SetPosition(position); }
+void TForm1::SetProgressRange(std::int32_t maximum) {
+  ProgressBar1.SetRange(0, maximum);
+  progressRange_ = maximum;
+}
+
+void TForm1::SetProgressPosition(std::int32_t position) {
+  ProgressBar1.SetPosition(position);
+  // An empty map shows as a full bar's worth of nothing: 0 of 1.
+  if (taskbar_) taskbar_->SetProgress(static_cast<std::uint64_t>(position), progressRange_ > 0 ? progressRange_ : 1);
+}
 void TForm1::SetStatus(std::u16string_view text) { Label1.SetCaption(WideFromU16(text)); }
 void TForm1::ProcessPendingEvents() { App().ProcessMessages(); }
 bool TForm1::StopRequested() { return App().Terminated(); }

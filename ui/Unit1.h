@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/linked_core_library.h"
 #include "ui/winui/controls.h"
 #include "ui/winui/form.h"
+#include "ui/winui/taskbar_progress.h"
 
 class TForm1 : public winui::Form, private RunHost {
  public:
@@ -38,6 +40,8 @@ class TForm1 : public winui::Form, private RunHost {
   // on the command line). A run in progress converts them too.
   void AppendToQueue(const std::vector<std::wstring>& paths);
   bool RunInProgress() const { return run_.IsRunning(); }
+  // The progress on the taskbar button (made with the window; tests put a fake in).
+  void SetTaskbarProgress(std::unique_ptr<winui::TaskbarProgress> taskbar) { taskbar_ = std::move(taskbar); }
 
  protected:
   void CreateControls() override;
@@ -67,4 +71,6 @@ class TForm1 : public winui::Form, private RunHost {
   Win32AnsiCodePage codePage_;
   ConversionRun run_{coreLibrary_, codePage_};
   std::exception_ptr runError_;  // the error the last run ended on, for the error box
+  std::unique_ptr<winui::TaskbarProgress> taskbar_;
+  std::int32_t progressRange_ = 0;
 };

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,142 @@ TEST_F(CliTest, UsageAndHelp) {
     EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
   }
+}
+
+// A project in a subfolder of the test folder (made as needed).
+void WriteProjectAt(const fs::path& file, int mode = 2) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << ProjectText(mode);
+}
+
+// Lines of stdout that start with `prefix`, in order.
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(CliTest, FoldersAndWildcardsQueueTheirProjectsInExplorersOrder) {
+  for (const char* name : {"lab/map10.cpr", "lab/Map2.cpr", "lab/map1.CPR", "lab/notes.txt", "lab/b/x.cpr",
+                           "lab/A/y.cpr", "lab/A/deeper/z.cpr", "w/s1.cpr", "w/s2.cpr", "w/other.cpr"}) {
+    WriteProjectAt(dir_ / name);
+  }
+  fs::create_directories(dir_ / "lab" / "empty");
+  fs::create_directories(dir_ / "nothing");
+  const std::string lab = Full("lab") + "\\";
+  const struct {
+    std::wstring arguments;
+    DWORD exitCode;
+    std::vector<std::string> written;  // outputs, without the test folder
+    std::string inErr;
+  } cases[] = {
+      {L"lab",
+       0,
+       {"lab\\map1.ctf", "lab\\Map2.ctf", "lab\\map10.ctf", "lab\\A\\y.ctf", "lab\\A\\deeper\\z.ctf", "lab\\b\\x.ctf"},
+       ""},
+      {L"nothing w\\s2.cpr", 0, {"w\\s2.ctf"}, "no project (.cpr) under the folder nothing"},
+      {L"w\\s?.cpr lab\\A", 0, {"w\\s1.ctf", "w\\s2.ctf", "lab\\A\\y.ctf", "lab\\A\\deeper\\z.ctf"}, ""},
+      {L"-- w\\*.cpr", 0, {"w\\other.ctf", "w\\s1.ctf", "w\\s2.ctf"}, ""},
+      {L"w\\s1.cpr w\\*.xyz", 2, {}, "no file or folder matches w\\*.xyz"},
+      {L"l*\\A\\y.cpr", 2, {}, "not in a folder name: l*\\A\\y.cpr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    std::vector<std::string> expected;
+    for (const std::string& name : c.written) expected.push_back(Full(name));
+    EXPECT_EQ(LinesStartingWith(r.out, "Wrote "), expected);
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    if (c.exitCode == 2) {
+      EXPECT_FALSE(Exists("w\\s1.ctf")) << "nothing is converted after a usage error";
+    }
+    for (const std::string& name : c.written) fs::remove(dir_ / name);
+  }
+}
+
+TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
+  // Times are set, not waited for: each file is given its own last write.
+  const auto setTime = [this](const std::string& name, fs::file_time_type::duration age) {
+    fs::last_write_time(dir_ / name, fs::file_time_type::clock::now() - age);
+  };
+  using std::chrono::hours;
+  const std::string binary = standin::ProjectText()
+                                 .Section("Project")
+                                 .Key("Mode", 2)
+                                 .Key("XCells", 1)
+                                 .Key("YCells", 1)
+                                 .Section("Header")
+                                 .Line("XStep=1\nYStep=1")
+                                 .Section("Points")
+                                 .Key("File", "points.bin")
+                                 .Text();
+  WriteProject("older.cpr"), WriteProject("newer.cpr"), WriteProject("missing.cpr");
+  std::ofstream(dir_ / "binary.cpr", std::ios::binary) << binary;
+  std::ofstream(dir_ / "points.bin", std::ios::binary) << std::string(52, '\0');
+  std::ofstream(dir_ / "older.ctf") << "old";
+  std::ofstream(dir_ / "newer.ctf") << "kept";
+  std::ofstream(dir_ / "binary.ctf") << "old";
+  setTime("older.cpr", hours(1)), setTime("older.ctf", hours(2));  // project edited after its output
+  setTime("newer.cpr", hours(2)), setTime("newer.ctf", hours(1));  // output after the project: skipped
+  setTime("binary.cpr", hours(3)), setTime("binary.ctf", hours(2)), setTime("points.bin", hours(1));
+  const Result r = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr");
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_EQ(r.out, "up to date: " + Full("newer.cpr") + "\r\nWrote " + Full("older.ctf") + "\r\nWrote " +
+                       Full("missing.ctf") + "\r\nWrote " + Full("binary.ctf") +
+                       "\r\n3 file(s) converted, 1 up to date\r\n");
+  EXPECT_EQ(ReadBytes(dir_ / "newer.ctf"), "kept");
+
+  const Result again = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr");
+  EXPECT_EQ(again.exitCode, 0u);
+  EXPECT_EQ(LinesStartingWith(again.out, "Wrote ").size(), 0u) << again.out;
+  EXPECT_NE(again.out.find("0 file(s) converted, 4 up to date\r\n"), std::string::npos) << again.out;
+
+  const Result without = Run(L"newer.cpr");
+  EXPECT_EQ(without.out, "Wrote " + Full("newer.ctf") + "\r\n1 file(s) converted\r\n") << "without --update";
+}
+
+// A lab's week: a folder of 30 projects in 3 series, converted with --update,
+// again (nothing new), and once more after one project changed.
+TEST_F(CliTest, UpdateOverAFolderOfThirtyProjects) {
+  for (int series = 1; series <= 3; ++series) {
+    for (int map = 1; map <= 10; ++map) {
+      WriteProjectAt(dir_ / "week" / ("series" + std::to_string(series)) / ("map" + std::to_string(map) + ".cpr"));
+    }
+  }
+  // The files' times have a resolution; outputs written in the same tick as
+  // their project would count as not newer, so the projects are made older.
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "week")) {
+    if (entry.is_regular_file())
+      fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  const Result first = Run(L"--update week");
+  EXPECT_EQ(first.exitCode, 0u) << first.err;
+  EXPECT_EQ(LinesStartingWith(first.out, "Wrote ").size(), 30u);
+  EXPECT_EQ(LinesStartingWith(first.out, "Wrote ").at(1), Full("week\\series1\\map2.ctf")) << "map2 before map10";
+  EXPECT_NE(first.out.find("\r\n30 file(s) converted, 0 up to date\r\n"), std::string::npos) << first.out;
+
+  const Result second = Run(L"--update week");
+  std::cout << "--- vantorel-cli --update week (second run), stdout:\n" << second.out << "--- stderr:\n" << second.err;
+  EXPECT_EQ(second.exitCode, 0u);
+  EXPECT_EQ(LinesStartingWith(second.out, "up to date: ").size(), 30u);
+  EXPECT_NE(second.out.find("\r\n0 file(s) converted, 30 up to date\r\n"), std::string::npos);
+
+  WriteProjectAt(dir_ / "week" / "series2" / "map7.cpr");  // written again: a touch
+  const Result third = Run(L"--update week");
+  std::cout << "--- vantorel-cli --update week (after touching series2\\map7.cpr), stdout:\n"
+            << third.out << "--- stderr:\n"
+            << third.err;
+  EXPECT_EQ(third.exitCode, 0u);
+  EXPECT_EQ(LinesStartingWith(third.out, "Wrote "), std::vector<std::string>{Full("week\\series2\\map7.ctf")});
+  EXPECT_NE(third.out.find("\r\n1 file(s) converted, 29 up to date\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
@@ -408,6 +409,10 @@ class CliFaultTest : public ::testing::TestWithParam<FaultCase> {
 
 TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   const FaultCase& fault = GetParam();
+  if (std::string_view(fault.name) == "ProjectIsAFolder") {
+    GTEST_SKIP() << "a folder on the console converter's command line stands for the projects under it "
+                    "(tests/cli); it never reaches the queue";
+  }
   const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), c = folder.WriteProject(L"c.cpr", 2, 3, 2);
   Arranged arranged = fault.arrange(folder);
   if (!arranged.skip.empty()) GTEST_SKIP() << arranged.skip;

@@ -1,11 +1,29 @@
 // "Convert to CTF" through the window: small projects read by the stand-in
 // library, the count message, termination, the error path, and what the
 // user does while a run is in progress.
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "tests/support/window_fixture.h"
 
 #include <fstream>
 
 namespace {
+
+// The taskbar button's calls, one text each.
+class FakeTaskbar final : public winui::TaskbarProgress {
+ public:
+  explicit FakeTaskbar(std::vector<std::string>& calls) : calls_(calls) {}
+  void SetProgress(std::uint64_t completed, std::uint64_t total) override {
+    calls_.push_back(std::to_string(completed) + "/" + std::to_string(total));
+  }
+  void SetError() override { calls_.push_back("error"); }
+  void Clear() override { calls_.push_back("clear"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
 
 namespace fs = std::filesystem;
 using Paths = std::vector<std::wstring>;
@@ -147,6 +165,29 @@ TEST_F(WindowRunTest, AQuitMessageDuringARunIsNotLost) {
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_TRUE(application.Terminated());
   EXPECT_FALSE(fs::exists(Output(big)));
+}
+
+TEST_F(WindowRunTest, TheTaskbarButtonFollowsTheBarAndShowsHowTheRunEnded) {
+  std::vector<std::string> calls;
+  form.SetTaskbarProgress(std::make_unique<FakeTaskbar>(calls));
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2), b = folder.WriteProject(L"b.cpr", 2, 2, 1);
+  fs::create_directory(Output(b));  // the second output cannot be made
+  form.AppendToQueue({a, b});
+  Click(form.Button2);
+  // Normal from the start, the first project's 6 points, red on the error.
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "0/1");
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "0/6") != calls.end());
+  EXPECT_EQ(calls.back(), "error");
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "clear") == calls.end());
+
+  calls.clear();
+  fs::remove(Output(b));
+  Click(form.Button2);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "0/1");
+  EXPECT_EQ(calls.back(), "clear") << "the end of a run clears the button";
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "0/2") != calls.end());
 }
 
 }  // namespace

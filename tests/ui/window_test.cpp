@@ -1,5 +1,6 @@
 // The main window without a run: its layout, choosing files, removing
 // entries with the keyboard, dropped files, and errors in handlers.
+#include "tests/support/file_bytes.h"
 #include "tests/support/window_fixture.h"
 #include "ui/winui/dpi.h"
 
@@ -216,6 +217,21 @@ TEST_F(WindowTest, DroppedFilesAreAppendedLikeChosenOnes) {
   PostDrop({L"C:\\drop\\x.cpr"});
   Pump();
   EXPECT_EQ(Queue(), (Paths{L"C:\\maps\\first.cpr", L"C:\\drop\\x.cpr", L"C:\\drop\\y z.cpr", L"C:\\drop\\x.cpr"}));
+}
+
+TEST_F(WindowTest, ADroppedFolderQueuesItsProjectsInExplorersOrder) {
+  const ProjectFolder folder;
+  for (const wchar_t* name : {L"map10.cpr", L"Map2.cpr", L"notes.txt", L"s/b.cpr", L"s/A.cpr"}) {
+    std::filesystem::create_directories((folder.Path() / name).parent_path());
+    WriteBytes(folder.Path() / name, "");
+  }
+  std::filesystem::create_directories(folder.Path() / L"empty");
+  const std::wstring base = folder.Path().wstring() + L"\\";
+  PostDrop({folder.Path() / L"empty", folder.Path().wstring(), L"C:\\drop\\x.txt"});
+  Pump();
+  EXPECT_EQ(Queue(), (Paths{base + L"Map2.cpr", base + L"map10.cpr", base + L"s\\A.cpr", base + L"s\\b.cpr",
+                            L"C:\\drop\\x.txt"}))
+      << "an empty folder adds nothing; a file stays whatever its name";
 }
 
 TEST_F(WindowTest, AnErrorInAHandlerIsShownAndTheWindowStaysUsable) {

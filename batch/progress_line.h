@@ -1,0 +1,34 @@
+// The console converter's progress line: the project's place in the queue,
+// its name and how far it is ("[3/120] sample-03.cpr 45%"), redrawn in place
+// at most every 100 ms so that a fast batch does not spend its time drawing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ProgressLine {
+ public:
+  static constexpr std::uint64_t kRedrawMilliseconds = 100;
+
+  // A new project: its place (from 1) among `total`, and its path.
+  void StartProject(int place, int total, std::u16string_view path);
+
+  // The line to draw for this position at time `now` (milliseconds), or none
+  // when the last one was drawn less than kRedrawMilliseconds ago or would
+  // not change.
+  std::optional<std::u16string> At(std::int32_t position, std::int32_t range, std::uint64_t now);
+
+  // The length of the line drawn last (to blank it out); 0 when none is shown.
+  std::size_t ShownLength() const { return shown_.size(); }
+  void Cleared() { shown_.clear(); }
+
+ private:
+  std::u16string prefix_;  // "[3/120] sample-03.cpr "
+  std::u16string shown_;
+  std::optional<std::uint64_t> lastDrawn_;
+};
+
+// The last part of a path (after its last '\\', '/' or drive colon).
+std::u16string_view FileNameOf(std::u16string_view path);

@@ -1,0 +1,26 @@
+// The paths given for the queue (dropped onto the window, on its command line
+// or on the console converter's) made into the projects they stand for: a
+// file stays as given, whatever its name; a folder stands for every project
+// under it; in the console converter a wildcard in the last part of a path
+// stands for the names it matches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batch/project_walk.h"
+
+struct QueueArguments {
+  std::vector<std::u16string> projects;
+  // Folders given (or matched) that hold no project: said to the user, not an error.
+  std::vector<std::u16string> foldersWithoutProjects;
+  // A usage error naming the argument (a wildcard that matches nothing, or
+  // one in a folder name); empty when there is none. Nothing is queued then.
+  std::u16string problem;
+};
+
+enum class Wildcards { Expanded, Literal };
+
+// Throws what the lister throws for a folder that cannot be read.
+QueueArguments ExpandQueueArguments(const std::vector<std::u16string>& arguments, FolderLister& lister,
+                                    Wildcards wildcards);

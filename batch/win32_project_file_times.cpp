@@ -1,0 +1,50 @@
+#include "batch/win32_project_file_times.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "batch/project_walk.h"
+#include "win32/win32_long_path.h"
+#include "win32/win32_text.h"
+
+namespace {
+
+std::optional<std::uint64_t> LastWriteTime(std::u16string_view path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(LongPathForm(WideView(path), kWidePathPlainLimit).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// The core library opens the name as 8-bit text in the ANSI code page.
+std::u16string WideFromAnsi(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(length > 0 ? length : 0), u'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), WideBuffer(wide), length);
+  return wide;
+}
+
+std::u16string FolderOf(std::u16string_view path) {
+  const std::size_t separator = path.find_last_of(u"\\/");
+  return std::u16string(separator == std::u16string_view::npos ? std::u16string_view() : path.substr(0, separator));
+}
+
+}  // namespace
+
+ProjectFileTimes ReadProjectFileTimes(std::u16string_view project, std::u16string_view output) {
+  ProjectFileTimes times;
+  times.project = LastWriteTime(project);
+  times.output = LastWriteTime(output);
+  if (!times.project || !times.output) return times;  // due anyway
+  std::ifstream text(std::filesystem::path(LongPathForm(WideView(project), kWidePathPlainLimit)), std::ios::binary);
+  if (const std::optional<std::string> points = PointsFileNamed(text)) {
+    times.namesPointsFile = true;
+    times.points = LastWriteTime(JoinPath(FolderOf(project), WideFromAnsi(*points)));
+  }
+  return times;
+}
