@@ -60,7 +60,7 @@ for t in native tsan win32 win64 fuzz; do
   repeat=""
   case "$t" in win32|win64) repeat="--repeat until-pass:2" ;; esac
   (cd "$root/$t" && ctest --output-on-failure -j "$jobs" --timeout 600 $repeat) 2>&1 | tee "$log"
-  retried=$(grep -c '^[0-9]*/[0-9]* Test *#[0-9]*:.*\*\*\*' "$log")
+  retried=$(grep -cE '^[0-9]+/[0-9]+ Test +#[0-9]+:.*\*\*\*(Failed|Timeout|Exception)' "$log")
   [ "$retried" -eq 0 ] || retries="$retries
   $t: $retried test(s) failed on their first run and ran once more (see $log)"
   timed "test $t" "$start"
