@@ -52,14 +52,16 @@ class RunProgress final : public ConversionProgress {
   }
 
  private:
-  // Shows the position and lets events through once enough time has passed;
-  // false when the run must stop.
+  // Shows the position and lets events through once enough time has passed
+  // since the last round of events ended; false when the run must stop. The
+  // interval counts from the end of a round: on a slow screen (a remote
+  // session, an emulator, a busy machine) one round may take longer than the
+  // interval, and the points between rounds must still run at full speed.
   bool ServeTheHost() {
-    const std::uint64_t now = host_.NowMilliseconds();
-    if (now - lastEvents_ < kEventIntervalMilliseconds) return true;
-    lastEvents_ = now;
+    if (host_.NowMilliseconds() - lastEvents_ < kEventIntervalMilliseconds) return true;
     ShowPosition();
     host_.ProcessPendingEvents();
+    lastEvents_ = host_.NowMilliseconds();
     return !host_.StopRequested();
   }
 

@@ -176,6 +176,33 @@ TEST_F(RunTest, ProgressIsScaledAndShowsTheExactPointWhereTheRunStops) {
   EXPECT_EQ(host.position, 31);
 }
 
+// A screen whose every round of events takes longer than the interval (a
+// remote session, an emulator): the points between rounds still run at full
+// speed, so the rounds are bounded by the run's time, not by its points.
+TEST_F(RunTest, ASlowRoundOfEventsDoesNotSlowThePointsBetweenRounds) {
+  const struct {
+    const char* name;
+    std::int32_t phases, xCells, yCells;
+  } cases[] = {{"points", 0, 200, 100}, {"phases", 20000, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    library = FakeCoreLibrary{};
+    host = FakeRunHost{};
+    AddProject("slow") = FakeProject{.mode = 2, .xCells = c.xCells, .yCells = c.yCells, .phaseCount = c.phases};
+    Queue({u"slow"});
+    host.tick = 1;        // every reading of the clock: 1 ms of work
+    host.eventCost = 40;  // every round of events: 40 ms
+    const RunSummary summary = run.Run(host);
+
+    EXPECT_EQ(summary.converted, 1);
+    const std::uint64_t readings = host.clock - host.eventCost * static_cast<std::uint64_t>(host.eventRounds);
+    // A round is due 15 ms after the previous one ended: at most one per
+    // 15 ms of work, whatever a round costs.
+    EXPECT_LE(host.eventRounds, static_cast<int>(readings / 15) + 1);
+    EXPECT_GE(host.eventRounds, static_cast<int>(readings / 17) - 1) << "the window is still served";
+  }
+}
+
 // A hostile project claiming 2^31 - 1 phases: the phase lines are served by
 // time like the points, so a stop request ends the run there.
 TEST_F(RunTest, AStopRequestEndsAHugePhaseCount) {

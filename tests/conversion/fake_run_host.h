@@ -64,7 +64,8 @@ class FakeRunHost final : public RunHost {
   std::vector<std::u16string> countMessages;
   bool terminationRequested = false;
   std::uint64_t clock = 0;
-  std::uint64_t tick = 0;  // added to the clock at every reading
+  std::uint64_t tick = 0;       // added to the clock at every reading
+  std::uint64_t eventCost = 0;  // what one round of events takes (a slow screen)
   int eventRounds = 0;
   std::function<void()> onEvents;
   bool stop = false;
@@ -80,6 +81,7 @@ class FakeRunHost final : public RunHost {
   void SetStatus(std::u16string_view text) override { status = text; }
   void ProcessPendingEvents() override {
     ++eventRounds;
+    clock += eventCost;
     if (onEvents) onEvents();
   }
   bool StopRequested() override { return stop; }
