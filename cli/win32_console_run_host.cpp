@@ -22,12 +22,13 @@ void ConsoleRunHost::RemoveQueueEntry(int index) {
   if (index == 0) firstTaken_ = false;
 }
 
-void ConsoleRunHost::SkipFailedProject() {
+bool ConsoleRunHost::SkipFailedProject() {
   // An error after the entry was removed (none is thrown there today) must
   // not take the next project with it.
-  if (!firstTaken_) return;
+  if (!firstTaken_) return false;
   RemoveQueueEntry(0);
   ++failed_;
+  return true;
 }
 
 void ConsoleRunHost::SetProgressRange(std::int32_t maximum) { range_ = maximum; }

@@ -31,8 +31,9 @@ class ConsoleRunHost final : public RunHost {
   void ClearProgressLine();
   // After a run ended on an error (--keep-going): the project it failed on
   // leaves the queue and counts as failed, so that the next run goes on
-  // with the project after it.
-  void SkipFailedProject();
+  // with the project after it. False when the run had taken up no project
+  // (nothing is skipped then).
+  bool SkipFailedProject();
   int failed() const { return failed_; }
 
   int QueueCount() override { return static_cast<int>(queue_.size()); }

@@ -109,8 +109,8 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
     err.WriteLine(u"vantorel-cli: no project (.cpr) under the folder " + folder);
   }
   for (const UnreadableFolder& folder : arguments.unreadableFolders) {
-    err.WriteLine(u"vantorel-cli: the folder " + folder.path + u" cannot be read (" + folder.problem +
-                  u"); its projects are left out");
+    err.WriteLine(u"vantorel-cli: the folder " + folder.path + u" cannot be read and is passed over: " +
+                  folder.problem);
   }
   std::vector<std::u16string> queue;
   for (const std::u16string& project : arguments.projects) {
@@ -145,8 +145,9 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
       host.ClearProgressLine();
       ReportRunError(e, run, err);
       reportUnremoved();
-      if (!line.keepGoing) return kRunError;
-      host.SkipFailedProject();
+      // An error that no project caused (before the run took one up) would
+      // only come again: it ends the run, as without --keep-going.
+      if (!line.keepGoing || !host.SkipFailedProject()) return kRunError;
       continue;
     }
     switch (summary.ending) {
