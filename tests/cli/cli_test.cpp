@@ -336,7 +336,7 @@ TEST_F(CliTest, UpdateOverAFolderOfThirtyProjects) {
 // ends well.
 TEST_F(CliTest, HiddenFilesBesideProjectsAreNotQueued) {
   WriteProjectAt(dir_ / "copied" / "x.cpr");
-  std::ofstream(dir_ / "copied" / "._x.cpr", std::ios::binary) << std::string("\0\5\26\7\0\2\0\0Mac OS X", 16);
+  std::ofstream(dir_ / "copied" / "._x.cpr", std::ios::binary) << std::string("\0\5\26\7\0\2\0\0metadata", 16);
   SetFileAttributesW((dir_ / "copied" / "._x.cpr").c_str(), FILE_ATTRIBUTE_HIDDEN);
   for (const std::wstring arguments : {L"copied", L"copied\\*.cpr"}) {
     SCOPED_TRACE(std::string(arguments.begin(), arguments.end()));
