@@ -4,7 +4,7 @@
 # with 0. Root may read any folder, so when the tests run as root this runs
 # the converter as the unprivileged user "nobody" (65534); either way in a
 # folder and a Wine prefix of its own.
-# Usage: unreadable_folder.sh CLI_EXE STANDIN_DLL WINE_RUN_SH
+# Usage: unreadable_folder.sh CLI_EXE STANDIN_DLL WINE_RUN_SH (wine-run.sh)
 set -eu
 cli_exe=$1
 standin_dll=$2
@@ -12,13 +12,13 @@ wine_run=$3
 home=$(mktemp -d /tmp/vantorel-unreadable.XXXXXX)
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "setpriv is missing: cannot run as another user" >&2; exit 1; }
-  as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" WINEPREFIX="$home/wineprefix" "$@"; }
+  as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" VANTOREL_WINEPREFIX="$home/wineprefix" "$@"; }
 else
-  as_user() { env HOME="$home" WINEPREFIX="$home/wineprefix" "$@"; }
+  as_user() { env HOME="$home" VANTOREL_WINEPREFIX="$home/wineprefix" "$@"; }
 fi
 cleanup() {
   chmod -R u+rwx "$home" 2>/dev/null || true
-  as_user /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
+  as_user env WINEPREFIX="$home/wineprefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -26,8 +26,7 @@ trap cleanup EXIT
 mkdir "$home/scripts" "$home/lab" "$home/lab/locked" "$home/lab/open"
 cp "$cli_exe" "$home/vantorel-cli.exe"
 cp "$standin_dll" "$home/hklcore5.dll"
-# The Wine wrapper (wine-run.sh, or wine32-run.sh for the 32-bit build) and
-# the scripts it calls.
+# The Wine wrapper and the scripts it calls.
 cp "$(dirname "$wine_run")"/*.sh "$home/scripts/"
 wine_run=$home/scripts/$(basename "$wine_run")
 printf '[Project]\nMode=2\nXCells=2\nYCells=1\n[Header]\nXStep=1\nYStep=1\n[Points]\n%s\n%s\n' \
