@@ -16,9 +16,11 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   as_user() { env HOME="$home" VANTOREL_WINEPREFIX="$home/wineprefix" "$@"; }
 fi
+# The server is stopped first: it finds its own folder through a file in the
+# prefix that must keep its mode.
 cleanup() {
-  chmod -R u+rwx "$home" 2>/dev/null || true
   as_user env WINEPREFIX="$home/wineprefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
+  chmod 700 "$home/lab/locked" 2>/dev/null || true
   rm -rf "$home"
 }
 trap cleanup EXIT
