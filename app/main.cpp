@@ -11,7 +11,6 @@
 
 #include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
-#include "ui/queue_paths.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_full_path.h"
@@ -20,14 +19,14 @@ namespace {
 
 // Explorer's "Open with" and drops onto the program's icon name projects (or
 // folders of them) here.
-std::vector<std::wstring> ProjectsOnCommandLine() {
+std::vector<std::wstring> PathsOnCommandLine() {
   std::vector<std::wstring> paths;
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments == nullptr) return paths;
   for (int i = 1; i < count; ++i) paths.emplace_back(arguments[i]);
   LocalFree(arguments);
-  return QueueEntriesFor(paths);
+  return paths;
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   application.SetMainWindow(form.Handle());
   try {
-    form.AppendToQueue(ProjectsOnCommandLine());
+    form.QueuePaths(PathsOnCommandLine());
   } catch (...) {
     application.ShowException(std::current_exception());  // the window still opens
   }

@@ -11,6 +11,10 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       return line;
     } else if (!optionsEnded && argument == u"--update") {
       line.update = true;
+    } else if (!optionsEnded && (argument == u"--keep-going" || argument == u"-k")) {
+      line.keepGoing = true;
+    } else if (!optionsEnded && (argument == u"--dry-run" || argument == u"-n")) {
+      line.dryRun = true;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == u'-') {
       // A project whose name starts with "-" is given after "--".
       line.problem = u"unknown option " + argument;
@@ -31,7 +35,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 }
 
 std::u16string UsageText() {
-  return u"Usage: vantorel-cli [--update] [--] PROJECT...\r\n"
+  return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--] PROJECT...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
          u"under the same name with the extension .ctf, and prints one line per\r\n"
@@ -41,27 +45,45 @@ std::u16string UsageText() {
          u"  a file        converted whatever its name\r\n"
          u"  a folder      every .cpr file under it, its subfolders included: a folder's\r\n"
          u"                files by name as Explorer lists them (map2 before map10), then\r\n"
-         u"                its subfolders; junctions and links to folders are not followed\r\n"
+         u"                its subfolders; hidden and system files and folders are left\r\n"
+         u"                out, junctions and links to folders are not followed, and a\r\n"
+         u"                subfolder that cannot be read is named on stderr and passed over\r\n"
          u"  a wildcard    * and ? in the last part of a path (D:\\lab\\week12\\*.cpr): the\r\n"
          u"                files it matches by name, then the folders it matches, walked;\r\n"
          u"                a wildcard that matches nothing is a usage error\r\n"
          u"\r\n"
-         u"  --update     convert only what is new: a project whose .ctf was written after\r\n"
-         u"               the project (and after its points file) is skipped and reported\r\n"
-         u"               as \"up to date: PATH\"; the count line then reads\r\n"
-         u"               \"N file(s) converted, M up to date\"\r\n"
-         u"  --help, -h   show this text\r\n"
-         u"  --           what follows is a project even when it starts with \"-\"\r\n"
+         u"  --update          convert only what is new: a project whose .ctf was written\r\n"
+         u"                    after the project (and after its points file) is skipped\r\n"
+         u"                    and reported as \"up to date: PATH\"; the count line then\r\n"
+         u"                    reads \"N file(s) converted, M up to date\"\r\n"
+         u"  --keep-going, -k  a project that fails (it cannot be opened, its file cannot\r\n"
+         u"                    be written) is reported on stderr with its error, and the\r\n"
+         u"                    run goes on with the next one; the count line then reads\r\n"
+         u"                    \"N file(s) converted, K failed\" (with --update:\r\n"
+         u"                    \"N file(s) converted, M up to date, K failed\")\r\n"
+         u"  --dry-run, -n     convert nothing: print the projects a run would convert,\r\n"
+         u"                    one full path per line in the order it would convert them\r\n"
+         u"                    (with --update, only those that are due)\r\n"
+         u"  --help, -h        show this text\r\n"
+         u"  --                what follows is a project even when it starts with \"-\"\r\n"
          u"\r\n"
          u"A lab's week: vantorel-cli --update D:\\lab\\maps\r\n"
          u"converts the projects added since last week and leaves the others alone.\r\n"
          u"\r\n"
+         u"A nightly batch (a scheduled task): vantorel-cli --update -k D:\\lab\\maps\r\n"
+         u"converts every new project even when one of them is damaged; in the morning\r\n"
+         u"stderr names each project that failed and why, and exit code 1 says that\r\n"
+         u"some did. To share a large archive among machines, vantorel-cli -n lists\r\n"
+         u"the projects; each machine then converts its part of the list.\r\n"
+         u"\r\n"
          u"On a console, stderr shows the run's progress: \"[3/120] sample-03.cpr 45%\".\r\n"
          u"\r\n"
-         u"Exit codes: 0 every project converted (or up to date); 1 the run ended on an\r\n"
-         u"error (the error, its code and the project are on stderr; the projects after\r\n"
-         u"it are not converted); 2 usage error; 3 a project of mode 0 or 1 ended the run\r\n"
-         u"(it and the projects after it are not converted); 130 interrupted by Ctrl+C.\r\n"
+         u"Exit codes: 0 every project converted (or up to date; with --dry-run, the\r\n"
+         u"list printed); 1 the run ended on an error (the error, its code and the\r\n"
+         u"project are on stderr; the projects after it are not converted), or with\r\n"
+         u"--keep-going one project or more failed; 2 usage error; 3 a project of mode\r\n"
+         u"0 or 1 ended the run (it and the projects after it are not converted; with\r\n"
+         u"--keep-going too); 130 interrupted by Ctrl+C.\r\n"
          u"An output file that was not completed is removed; when another program\r\n"
          u"holds it open so that it cannot be, it is emptied and stderr says so.\r\n";
 }

@@ -1,4 +1,5 @@
-// The console converter's command line: `vantorel-cli [--update] [--] PROJECT...`,
+// The console converter's command line:
+// `vantorel-cli [--update] [--keep-going] [--dry-run] [--] PROJECT...`,
 // where a project may also be a folder or a wildcard (expanded by the caller).
 #pragma once
 
@@ -10,6 +11,8 @@ struct CommandLine {
   Action action = Action::UsageError;
   std::vector<std::u16string> projects;  // as given; expanded and made full by the caller
   bool update = false;                   // --update: skip projects whose output is up to date
+  bool keepGoing = false;                // --keep-going: a project that fails is reported, the run goes on
+  bool dryRun = false;                   // --dry-run: list the projects a run would convert, convert none
   std::u16string problem;                // for UsageError
 };
 
