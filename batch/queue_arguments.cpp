@@ -21,8 +21,10 @@ void AddFolder(const std::u16string& folder, FolderLister& lister, QueueArgument
   result.projects.insert(result.projects.end(), projects.begin(), projects.end());
 }
 
-// The files a pattern matches by name, then the folders it matches (links
-// left out), each walked.
+// The projects a pattern matches by name, then the folders it matches (links
+// left out), each walked. Other files it matches are left out, as a folder's
+// walk leaves them out: "map1*" must not queue map1.bin or map1.ctf, whose
+// output would be map1.ctf.
 bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArguments& result) {
   const std::size_t start = LastPartStart(argument);
   const std::u16string folder = argument.substr(0, start);
@@ -34,13 +36,14 @@ bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArgum
   std::vector<FolderEntry> matches;
   if (folder.empty() || lister.IsFolder(folder)) {
     for (FolderEntry& entry : lister.List(folder)) {
-      if (WildcardMatches(pattern, entry.name) && !(entry.isFolder && entry.isLink)) {
+      const bool wanted = entry.isFolder ? !entry.isLink : IsProjectName(entry.name);
+      if (wanted && WildcardMatches(pattern, entry.name)) {
         matches.push_back(std::move(entry));
       }
     }
   }
   if (matches.empty()) {
-    result.problem = u"no file or folder matches " + argument;
+    result.problem = u"no project (.cpr) or folder matches " + argument;
     return false;
   }
   std::sort(matches.begin(), matches.end(),
