@@ -16,17 +16,19 @@ namespace {
 constexpr ULONGLONG kHeldWaitMilliseconds = 1000;
 constexpr DWORD kHeldRetryMilliseconds = 25;
 
-// Calls `attempt` (which answers a system code, 0 for success) again while it
-// answers ERROR_SHARING_VIOLATION, until the wait is over.
-template <typename Attempt>
-DWORD UntilNotHeld(Attempt attempt) {
+// Calls `attempt` (which answers a system code, 0 for success) again while
+// it answers a code that `waitable` accepts, until the wait is over.
+template <typename Attempt, typename Waitable>
+DWORD UntilNotHeld(Attempt attempt, Waitable waitable) {
   const ULONGLONG end = GetTickCount64() + kHeldWaitMilliseconds;
   for (;;) {
     const DWORD code = attempt();
-    if (code != ERROR_SHARING_VIOLATION || GetTickCount64() >= end) return code;
+    if (code == ERROR_SUCCESS || !waitable(code) || GetTickCount64() >= end) return code;
     Sleep(kHeldRetryMilliseconds);
   }
 }
+
+bool IsSharingViolation(DWORD code) { return code == ERROR_SHARING_VIOLATION; }
 
 // True when another program has the file open: no handle may then be opened
 // without sharing.
@@ -45,26 +47,28 @@ std::size_t NameStart(std::wstring_view path) {
 
 OutputPlace CheckOutputPlace(const std::wstring& output) {
   OutputPlace place = OutputPlace::kNothing;
-  const DWORD code = UntilNotHeld([&]() -> DWORD {
-    // Writing, and without sharing: a read-only file, a folder and a file
-    // another program has open all refuse it, as they refuse the replacement.
-    const UniqueHandle probe(
-        CreateFileW(output.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe) {
-      const DWORD error = GetLastError();
-      return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
-    }
-    switch (GetFileType(probe.get())) {
-      case FILE_TYPE_DISK:
-        place = OutputPlace::kDiskFile;
-        return ERROR_SUCCESS;
-      case FILE_TYPE_UNKNOWN:
-        return kOutputErrorNoFileType;
-      default:
-        place = OutputPlace::kDevice;
-        return ERROR_SUCCESS;
-    }
-  });
+  const DWORD code = UntilNotHeld(
+      [&]() -> DWORD {
+        // Writing, and without sharing: a read-only file, a folder and a file
+        // another program has open all refuse it, as they refuse the replacement.
+        const UniqueHandle probe(
+            CreateFileW(output.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe) {
+          const DWORD error = GetLastError();
+          return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+        }
+        switch (GetFileType(probe.get())) {
+          case FILE_TYPE_DISK:
+            place = OutputPlace::kDiskFile;
+            return ERROR_SUCCESS;
+          case FILE_TYPE_UNKNOWN:
+            return kOutputErrorNoFileType;
+          default:
+            place = OutputPlace::kDevice;
+            return ERROR_SUCCESS;
+        }
+      },
+      IsSharingViolation);
   if (code != ERROR_SUCCESS) throw OutputError(static_cast<std::int32_t>(code));
   return place;
 }
@@ -74,8 +78,8 @@ void RemoveLeftoverTemporaries(const std::wstring& output) noexcept {
     const std::size_t nameStart = NameStart(output);
     const std::wstring_view outputName = std::wstring_view(output).substr(nameStart);
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileExW((output + L".*.tmp").c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search =
+        FindFirstFileExW((output + L".*.tmp").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
@@ -98,15 +102,17 @@ void RemoveLeftoverTemporaries(const std::wstring& output) noexcept {
 }
 
 void ReplaceOutput(const std::wstring& temporary, const std::wstring& output) {
-  const DWORD code = UntilNotHeld([&]() -> DWORD {
-    if (MoveFileExW(temporary.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return ERROR_SUCCESS;
-    }
-    const DWORD error = GetLastError();
-    // An output that any program holds open cannot be replaced, and the
-    // systems answer that with code 5, as for a read-only file: told apart
-    // here, as waiting mends only the first.
-    return HeldOpen(output) ? ERROR_SHARING_VIOLATION : error;
-  });
+  // An output that any program holds open cannot be replaced, and the systems
+  // answer that with code 5, as for a read-only file. The hold may be another
+  // converter's, which is over before it can be looked for: both codes are
+  // waited on, and told apart when the wait is over.
+  DWORD code = UntilNotHeld(
+      [&]() -> DWORD {
+        return MoveFileExW(temporary.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? ERROR_SUCCESS
+                   : GetLastError();
+      },
+      [](DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; });
+  if (code == ERROR_ACCESS_DENIED && HeldOpen(output)) code = ERROR_SHARING_VIOLATION;
   if (code != ERROR_SUCCESS) throw OutputError(static_cast<std::int32_t>(code));
 }
