@@ -17,7 +17,9 @@
 #include "conversion/decimal_utf16.h"
 #include "conversion/output_path.h"
 #include "conversion/project_error.h"
+#include "conversion/run_crash.h"
 #include "conversion/win32_ansi_code_page.h"
+#include "conversion/win32_crash_guard.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
 #include "numbers/fpu_control.h"
@@ -70,8 +72,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   }
 }
 
-// With --update: the projects whose output is older than what it is made
-// from; each one left out is named on stdout.
+// With --update: the projects whose output was not made from them as they
+// are now (batch/up_to_date.h); each one left out is named on stdout.
 std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, ConsoleText& out, int& upToDate) {
   std::vector<std::u16string> due;
   for (std::u16string& project : projects) {
@@ -120,6 +122,17 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   const auto reportUnremoved = [&] {
     if (run.Unremoved()) err.WriteLine(u"vantorel-cli: " + UnremovedOutputMessage(*run.Unremoved()));
   };
+  // A crash while converting (the core library failing on a damaged
+  // project) is reported here, as an error of the project, and the process
+  // then ends with exit code 1 (kRunError): nothing more is converted by this
+  // process, whatever it would do after other errors.
+  const CrashGuard crashGuard(run, [&](const RunCrash& crash) {
+    host.ClearProgressLine();
+    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(RunCrashText(crash)));
+    err.WriteLine(u"  project: " + crash.project);
+    reportUnremoved();
+  });
+  static_assert(static_cast<int>(CrashGuard::kExitCode) == kRunError);
   try {
     const RunSummary summary = run.Run(host);
     switch (summary.ending) {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "conversion/project_error.h"
+#include "conversion/run_crash.h"
 #include "fake_code_page.h"
 #include "fake_core_library.h"
 #include "fake_run_host.h"
@@ -335,6 +336,21 @@ TEST_F(RunTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
   EXPECT_NE(inOneRun["sparse"].find("Author\tBo\r\n"), std::string::npos);
   EXPECT_NE(inOneRun["sparse"].find("\tKV\t0\t"), std::string::npos);
   EXPECT_NE(inOneRun["sparse"].find("\r\n0.00;0.00;0.00\t 0; 0; 0\tNi\t0\t0\t"), std::string::npos);
+}
+
+// What the user is told of a crash during a conversion: the project, the
+// exception code (with its name when it has a usual one) and where it
+// happened.
+TEST(RunCrashText, NamesTheProjectTheCodeAndTheModule) {
+  EXPECT_EQ(RunCrashText({0xC0000005, u"hklcore5.dll", u"C:\\m\\b.cpr"}),
+            "The conversion of the project \"C:\\m\\b.cpr\" crashed: exception 0xC0000005 (access violation) in "
+            "hklcore5.dll. The program ends, as the core library may no longer work.");
+  EXPECT_EQ(RunCrashText({0xC0000094, u"hklcore5.dll", u"b.cpr"}),
+            "The conversion of the project \"b.cpr\" crashed: exception 0xC0000094 (integer division by zero) in "
+            "hklcore5.dll. The program ends, as the core library may no longer work.");
+  EXPECT_EQ(RunCrashText({0xE0001234, u"", u"b.cpr"}),
+            "The conversion of the project \"b.cpr\" crashed: exception 0xE0001234. The program ends, as the core "
+            "library may no longer work.");
 }
 
 }  // namespace
