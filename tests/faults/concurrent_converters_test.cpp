@@ -20,7 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kProjects = 10;
-constexpr std::int32_t kSide = 150;  // 22500 points: the two runs overlap for a good while
+// Maps large enough that the two runs overlap for a good while: each
+// converter works for about half a second (the 32-bit build runs under an
+// emulator, where a smaller map takes as long).
+constexpr std::int32_t kSide = sizeof(void*) == 8 ? 250 : 100;
 
 // The lines of `text` that start with `prefix`, without it.
 std::set<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
@@ -57,8 +60,7 @@ TEST(ConcurrentConvertersTest, TwoConvertersOnOneFolderAtOnce) {
   const struct {
     const char* name;
     std::vector<std::wstring> arguments;
-  } cases[] = {{"every project", {folder.Path().wstring()}},
-               {"--update", {L"--update", folder.Path().wstring()}}};
+  } cases[] = {{"every project", {folder.Path().wstring()}}, {"--update", {L"--update", folder.Path().wstring()}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& [name, output] : outputs) fs::remove(output);
@@ -76,9 +78,10 @@ TEST(ConcurrentConvertersTest, TwoConvertersOnOneFolderAtOnce) {
       // Each project once, as written or as up to date, and the count says so.
       EXPECT_EQ(wrote.size() + upToDate.size(), static_cast<std::size_t>(kProjects)) << r->out;
       const std::string count = std::to_string(wrote.size()) + " file(s) converted";
-      EXPECT_NE(r->out.find(c.arguments.size() == 1 ? count + "\r\n" : count + ", " + std::to_string(upToDate.size()) +
-                                                                         " up to date\r\n"),
-                std::string::npos)
+      EXPECT_NE(
+          r->out.find(c.arguments.size() == 1 ? count + "\r\n"
+                                              : count + ", " + std::to_string(upToDate.size()) + " up to date\r\n"),
+          std::string::npos)
           << r->out;
       written.insert(wrote.begin(), wrote.end());
     }

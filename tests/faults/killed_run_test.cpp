@@ -27,12 +27,27 @@ constexpr std::int32_t kSide = 700;
 
 class KilledRunTest : public ::testing::Test {
  protected:
-  KilledRunTest() {
+  // The map is made once for the suite (its making is slow under the
+  // emulator), each test copies it into a folder of its own.
+  static void SetUpTestSuite() {
+    fs::create_directories(Map().parent_path());
     ProjectSettings settings;
-    settings.path = fs::path(project).string();
+    settings.path = Map().string();
     settings.cols = settings.rows = kSide;
     settings.binary = true;
-    EXPECT_EQ(WriteProject(settings), "");
+    ASSERT_EQ(WriteProject(settings), "");
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove_all(Map().parent_path(), ignored);
+  }
+  static fs::path Map() {
+    return fs::temp_directory_path() / ("vantorel-big-map-" + std::to_string(GetCurrentProcessId())) / "big.cpr";
+  }
+
+  KilledRunTest() {
+    fs::copy_file(Map(), project);
+    fs::copy_file(fs::path(Map()).replace_extension(".bin"), fs::path(project).replace_extension(".bin"));
   }
 
   // Starts the converter on the project and waits (bounded) until it has
