@@ -43,7 +43,8 @@ const char* NameOf(std::uint32_t code) {
 std::string RunCrashText(const RunCrash& crash) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(crash.code));
-  std::string text = "The conversion of the project \"" + Utf8FromUtf16(crash.project) + "\" crashed: exception " + code;
+  std::string text =
+      "The conversion of the project \"" + Utf8FromUtf16(crash.project) + "\" crashed: exception " + code;
   if (const char* name = NameOf(crash.code)) text += std::string(" (") + name + ")";
   if (!crash.module.empty()) text += " in " + Utf8FromUtf16(crash.module);
   return text + ". The program ends, as the core library may no longer work.";
