@@ -19,8 +19,10 @@ void AddWalk(const std::u16string& folder, FolderWalk walk, QueueArguments& resu
   result.unreadableFolders.insert(result.unreadableFolders.end(), walk.unreadable.begin(), walk.unreadable.end());
 }
 
-// The files a pattern matches by name, then the folders it matches (links
-// and hidden entries left out), each walked. A matched folder that cannot be
+// The projects a pattern matches by name, then the folders it matches (links
+// and hidden entries left out), each walked. Other files it matches are left
+// out, as a folder's walk leaves them out: "map1*" must not queue map1.bin or
+// map1.ctf, whose output would be map1.ctf. A matched folder that cannot be
 // listed is passed over like an unreadable subfolder: the user did not name
 // it in full.
 bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArguments& result) {
@@ -37,13 +39,14 @@ bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArgum
     FolderListing listing = lister.List(folder);
     if (!listing.problem.empty()) throw UnreadableFolderError({folder, std::move(listing.problem)});
     for (FolderEntry& entry : listing.entries) {
-      if (!entry.isHidden && !(entry.isFolder && entry.isLink) && WildcardMatches(pattern, entry.name, names)) {
+      const bool wanted = entry.isFolder ? !entry.isLink : IsProjectName(entry.name);
+      if (!entry.isHidden && wanted && WildcardMatches(pattern, entry.name, names)) {
         matches.push_back(std::move(entry));
       }
     }
   }
   if (matches.empty()) {
-    result.problem = u"no file or folder matches " + argument;
+    result.problem = u"no project (.cpr) or folder matches " + argument;
     return false;
   }
   std::stable_sort(matches.begin(), matches.end(),

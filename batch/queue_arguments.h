@@ -2,7 +2,7 @@
 // or on the console converter's) made into the projects they stand for: a
 // file stays as given, whatever its name; a folder stands for every project
 // under it; in the console converter a wildcard in the last part of a path
-// stands for the names it matches.
+// stands for the projects (.cpr) and folders it matches.
 #pragma once
 
 #include <string>
@@ -17,8 +17,9 @@ struct QueueArguments {
   // Folders under them (or matched by a wildcard) that could not be listed:
   // nothing is queued from them; said to the user, not an error.
   std::vector<UnreadableFolder> unreadableFolders;
-  // A usage error naming the argument (a wildcard that matches nothing, or
-  // one in a folder name); empty when there is none. Nothing is queued then.
+  // A usage error naming the argument (a wildcard that matches no project
+  // and no folder, or one in a folder name); empty when there is none.
+  // Nothing is queued then.
   std::u16string problem;
 };
 

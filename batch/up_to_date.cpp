@@ -2,10 +2,20 @@
 
 #include <string_view>
 
+namespace {
+
+std::uint64_t LastChange(const FileTimes& input) {
+  return input.created > input.written ? input.created : input.written;
+}
+
+}  // namespace
+
 bool IsUpToDate(const ProjectFileTimes& times) {
-  if (!times.output || !times.project || *times.output <= *times.project) return false;
+  if (!times.output || times.output->isFolder || times.output->size == 0) return false;
+  const std::uint64_t made = times.output->written;
+  if (!times.project || LastChange(*times.project) >= made) return false;
   if (!times.namesPointsFile) return true;
-  return times.points && *times.output > *times.points;
+  return times.points && LastChange(*times.points) < made;
 }
 
 std::optional<std::string> PointsFileNamed(std::istream& project) {

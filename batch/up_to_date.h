@@ -1,6 +1,6 @@
-// `vantorel-cli --update`: whether a project's Channel Text File is newer than
-// everything it was made from, so that converting it again would give the
-// same file.
+// `vantorel-cli --update`: whether a project's Channel Text File was made
+// from the project and points file as they are now, so that converting it
+// again would give the same file.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +8,29 @@
 #include <optional>
 #include <string>
 
-// Last-write times in any one unit (Windows file times); none for a missing file.
-struct ProjectFileTimes {
-  std::optional<std::uint64_t> project;
-  std::optional<std::uint64_t> output;
-  bool namesPointsFile = false;
-  std::optional<std::uint64_t> points;  // when the project names a points file
+// What the check knows of one file, in any one unit of time (Windows file
+// times).
+struct FileTimes {
+  std::uint64_t created = 0;
+  std::uint64_t written = 0;  // the last write
+  std::uint64_t size = 0;
+  bool isFolder = false;
 };
 
-// The output exists and was written after the project and after its points
-// file. A points file that is named but missing makes the project due: its
+// The files of one project; none for a missing file.
+struct ProjectFileTimes {
+  std::optional<FileTimes> project;
+  std::optional<FileTimes> output;
+  bool namesPointsFile = false;
+  std::optional<FileTimes> points;  // when the project names a points file
+};
+
+// True when converting the project again would give the same file: the
+// output is a file that is not empty, and its last write (which the
+// conversion sets to the time just before it opened the project) is after
+// every input's last change. An input's change is the later of its creation
+// and its last write: a file copied in keeps its last write, but is created
+// anew. A points file that is named but missing makes the project due: its
 // conversion then reports the fault.
 bool IsUpToDate(const ProjectFileTimes& times);
 

@@ -11,12 +11,19 @@
 
 namespace {
 
-std::optional<std::uint64_t> LastWriteTime(std::u16string_view path) {
+std::uint64_t Value(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::optional<FileTimes> TimesOf(std::u16string_view path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(LongPathForm(WideView(path), kWidePathPlainLimit).c_str(), GetFileExInfoStandard, &data)) {
     return std::nullopt;
   }
-  return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return FileTimes{.created = Value(data.ftCreationTime),
+                   .written = Value(data.ftLastWriteTime),
+                   .size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                   .isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
 }
 
 // The core library opens the name as 8-bit text in the ANSI code page.
@@ -38,13 +45,13 @@ std::u16string FolderOf(std::u16string_view path) {
 
 ProjectFileTimes ReadProjectFileTimes(std::u16string_view project, std::u16string_view output) {
   ProjectFileTimes times;
-  times.project = LastWriteTime(project);
-  times.output = LastWriteTime(output);
+  times.project = TimesOf(project);
+  times.output = TimesOf(output);
   if (!times.project || !times.output) return times;  // due anyway
   std::ifstream text(std::filesystem::path(LongPathForm(WideView(project), kWidePathPlainLimit)), std::ios::binary);
   if (const std::optional<std::string> points = PointsFileNamed(text)) {
     times.namesPointsFile = true;
-    times.points = LastWriteTime(JoinPath(FolderOf(project), WideFromAnsi(*points)));
+    times.points = TimesOf(JoinPath(FolderOf(project), WideFromAnsi(*points)));
   }
   return times;
 }

@@ -1,5 +1,6 @@
-// The times `vantorel-cli --update` compares, read from the file system
-// (Windows): the project's, its output's and its points file's last writes.
+// What `vantorel-cli --update` compares, read from the file system (Windows):
+// the creation and last-write times of the project, its output and its
+// points file, the output's size and whether it is a folder.
 #pragma once
 
 #include <string_view>

@@ -16,7 +16,9 @@
 #include "conversion/conversion_run.h"
 #include "conversion/decimal_utf16.h"
 #include "conversion/output_path.h"
+#include "conversion/run_crash.h"
 #include "conversion/win32_ansi_code_page.h"
+#include "conversion/win32_crash_guard.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
 #include "numbers/fpu_control.h"
@@ -69,8 +71,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   }
 }
 
-// With --update: the projects whose output is older than what it is made
-// from; each one left out is named on stdout.
+// With --update: the projects whose output was not made from them as they
+// are now (batch/up_to_date.h); each one left out is named on stdout.
 std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, ConsoleText& out, int& upToDate) {
   std::vector<std::u16string> due;
   for (std::u16string& project : projects) {
@@ -135,6 +137,24 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   const auto reportUnremoved = [&] {
     if (run.Unremoved()) err.WriteLine(u"vantorel-cli: " + UnremovedOutputMessage(*run.Unremoved()));
   };
+  // A crash while converting (the core library failing on a damaged
+  // project) is reported here, as an error of the project, and the process
+  // then ends with exit code 1 (kRunError): nothing more is converted by this
+  // process, even with --keep-going, as the library may no longer work.
+  const CrashGuard crashGuard(run, [&](const RunCrash& crash) {
+    host.ClearProgressLine();
+    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(RunCrashText(crash)));
+    err.WriteLine(u"  project: " + crash.project);
+    reportUnremoved();
+    if (line.keepGoing && host.SkipFailedProject()) {
+      if (!host.queue().empty()) {
+        err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(host.queue().size())) +
+                      u" project(s) after it were not converted.");
+      }
+      host.ShowCountMessage(u"");
+    }
+  });
+  static_assert(static_cast<int>(CrashGuard::kExitCode) == kRunError);
   // Without --keep-going the first error ends the run. With it, the run is
   // started again after each project that failed, from the next one.
   for (;;) {

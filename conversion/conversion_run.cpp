@@ -110,7 +110,7 @@ void ConversionRun::AbandonOutput() noexcept {
   const AbandonResult result = output_->Abandon();
   if (!result.removed) {
     try {
-      unremoved_ = UnremovedOutput{outputPath_, result.code, result.emptied};
+      unremoved_ = UnremovedOutput{output_->PathWritten(), result.code, result.emptied};
     } catch (...) {
       // No memory left to tell it: the file is still left empty.
     }
@@ -150,7 +150,6 @@ RunSummary ConversionRun::Run(RunHost& host) {
                                               " would be the project itself; it is not converted.");
     }
     output_ = host.CreateOutput(outputPath);
-    outputPath_ = outputPath;
     converting_ = true;
     RunProgress progress(host, currentProject_);
     ConvertOutcome outcome{};
@@ -165,7 +164,7 @@ RunSummary ConversionRun::Run(RunHost& host) {
       throw;
     }
     if (outcome.result != ConvertResult::Converted) {
-      // An incomplete file that looks like a result is worse than none.
+      // The output keeps what it held.
       AbandonOutput();
       progress.ShowPosition();
       summary.project = currentProject_;

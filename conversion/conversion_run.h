@@ -8,15 +8,17 @@
 //    the count message ("3 file(s) converted") and is asked to terminate;
 //  - the host asked to stop (window closed, Ctrl+C, the session ending): the
 //    run stops at the next phase or point, removes that project's incomplete
-//    output and asks the host to terminate, without the count message;
+//    file and asks the host to terminate, without the count message;
 //  - an error (OutputError, ProjectError) propagates out of Run(). The project
-//    and its output file are closed, an output file this run created is
-//    emptied and deleted, the entry being converted stays first in the queue,
-//    entries converted before stay removed, and the progress bar shows the
-//    exact position where the run stopped.
-// An incomplete output that cannot be deleted (a reader holds it open without
-// delete sharing) is left empty, and UnremovedOutput() names it, so that the
-// host never says it was removed.
+//    and its file are closed and the incomplete file is emptied and deleted,
+//    the entry being converted stays first in the queue, entries converted
+//    before stay removed, and the progress bar shows the exact position where
+//    the run stopped.
+// However a project ends, its output keeps what it held (or stays absent)
+// unless the project was converted: the bytes go to a file of their own that
+// only a complete conversion puts in place (OutputFile). An incomplete file
+// that cannot be deleted (the file system refuses) is left empty, and
+// Unremoved() names it, so that the host never says it was removed.
 #pragma once
 
 #include <cstdint>
@@ -90,9 +92,9 @@ struct RunSummary {
 // "3 file(s) converted".
 std::u16string CountMessage(std::int32_t count);
 
-// An incomplete output the run abandoned but could not delete.
+// An incomplete file the run abandoned but could not delete.
 struct UnremovedOutput {
-  std::u16string path;
+  std::u16string path;    // the file written (OutputFile::PathWritten)
   std::int32_t code = 0;  // the system's code of the failed deletion
   bool emptied = true;
 };
@@ -119,8 +121,8 @@ class ConversionRun {
   bool IsConverting() const noexcept { return converting_; }
   // The project converted last or now; after an error, the one that failed.
   const std::u16string& CurrentProject() const noexcept { return currentProject_; }
-  // Set when the last run (or the one in progress) abandoned an output it
-  // could not delete.
+  // Set when the last run (or the one in progress) abandoned a file it could
+  // not delete.
   const std::optional<UnremovedOutput>& Unremoved() const noexcept { return unremoved_; }
 
   // For a session that ends while a project is being converted: the process
@@ -139,6 +141,5 @@ class ConversionRun {
   bool converting_ = false;
   std::u16string currentProject_;
   std::unique_ptr<OutputFile> output_;  // the incomplete output of the project being converted
-  std::u16string outputPath_;
   std::optional<UnremovedOutput> unremoved_;
 };

@@ -2,8 +2,13 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "output/output_error.h"
+#include "output/temporary_output_name.h"
+#include "output/win32_output_replacement.h"
 #include "win32/win32_long_path.h"
+#include "win32/win32_text.h"
 
 namespace {
 
@@ -11,38 +16,105 @@ namespace {
 constexpr std::int32_t kOutputErrorDiskFull = 101;
 constexpr std::int32_t kOutputErrorNotOpen = 103;
 
+// Tags are drawn again while their name is taken; far more often than any
+// folder could need.
+constexpr int kTemporaryNameAttempts = 100;
+
 [[noreturn]] void RaiseLastError() { throw OutputError(static_cast<std::int32_t>(GetLastError())); }
 
-// Null: CloseHandle itself (a null pointer needs no dynamic initialisation,
-// so a test may replace it from its own static initialisers).
-Win32OutputFile::CloseHandleFunction replacedCloseHandle = nullptr;
+// Null: FlushFileBuffers and CloseHandle themselves (a null pointer needs no
+// dynamic initialisation, so a test may replace them from its own static
+// initialisers).
+Win32OutputFile::HandleFunction replacedFlush = nullptr;
+Win32OutputFile::HandleFunction replacedCloseHandle = nullptr;
+
+// A tag for a temporary's name: different in every process and for every
+// file (the name is made with CREATE_NEW, so a tag that is taken all the
+// same only costs another draw).
+std::uint32_t NextTag() {
+  static std::atomic<std::uint32_t> counter{0};
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  std::uint64_t x = (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^
+                    static_cast<std::uint64_t>(now.QuadPart) ^ (static_cast<std::uint64_t>(counter++) << 52);
+  // The mixing step of splitmix64: neighbouring inputs give unrelated tags.
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9u;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebu;
+  x ^= x >> 31;
+  return static_cast<std::uint32_t>(x);
+}
+
+// Marks the file to be deleted when its last handle closes, or keeps it again.
+bool SetDeletedWhenClosed(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
 
 }  // namespace
 
 std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path) {
-  std::wstring systemPath = LongPathForm(path, kWidePathPlainLimit);
-  // Owned from here: an allocation that fails below closes it.
-  UniqueHandle handle(CreateFileW(systemPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!handle) RaiseLastError();
-  const DWORD type = GetFileType(handle.get());
-  if (type == FILE_TYPE_UNKNOWN) throw OutputError(kOutputErrorNoFileType);
-  return std::unique_ptr<Win32OutputFile>(new Win32OutputFile(std::move(handle), std::move(systemPath), type));
+  std::wstring output = LongPathForm(path, kWidePathPlainLimit);
+  if (CheckOutputPlace(output) == OutputPlace::kDevice) {
+    // Owned from here: an allocation that fails below closes it.
+    UniqueHandle handle(CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) RaiseLastError();
+    const DWORD type = GetFileType(handle.get());
+    if (type == FILE_TYPE_UNKNOWN) throw OutputError(kOutputErrorNoFileType);
+    return std::unique_ptr<Win32OutputFile>(
+        new Win32OutputFile(std::move(handle), std::move(output), {}, type, FILETIME{}, false));
+  }
+
+  RemoveLeftoverTemporaries(output);
+  for (int attempt = 0;; ++attempt) {
+    std::wstring temporary = LongPathForm(WideView(TemporaryOutputPath(U16View(path), NextTag())), kWidePathPlainLimit);
+    // Delete access, shared: the file is renamed into place while open.
+    UniqueHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+      if (GetLastError() == ERROR_FILE_EXISTS && attempt + 1 < kTemporaryNameAttempts) continue;
+      RaiseLastError();
+    }
+    const DWORD type = GetFileType(handle.get());
+    if (type == FILE_TYPE_UNKNOWN) throw OutputError(kOutputErrorNoFileType);
+    // The time the file system gives the new file: the project is opened
+    // just after it, and the file system's clock is the one that stamps the
+    // project and its points file.
+    FILETIME made{};
+    if (!GetFileTime(handle.get(), &made, nullptr, nullptr) || (made.dwLowDateTime == 0 && made.dwHighDateTime == 0)) {
+      GetSystemTimeAsFileTime(&made);
+    }
+    // A file system that cannot do this leaves a killed run's temporary for
+    // the next conversion of the output to remove.
+    const bool deletedWhenClosed = SetDeletedWhenClosed(handle.get(), true);
+    return std::unique_ptr<Win32OutputFile>(
+        new Win32OutputFile(std::move(handle), std::move(temporary), std::move(output), type, made, deletedWhenClosed));
+  }
 }
 
-Win32OutputFile::Win32OutputFile(UniqueHandle handle, std::wstring systemPath, DWORD type)
+Win32OutputFile::Win32OutputFile(UniqueHandle handle, std::wstring systemPath, std::wstring output, DWORD type,
+                                 FILETIME made, bool deletedWhenClosed)
     : handle_(std::move(handle)),
       systemPath_(std::move(systemPath)),
+      output_(std::move(output)),
+      made_(made),
+      deletedWhenClosed_(deletedWhenClosed),
       characterDevice_(type == FILE_TYPE_CHAR),
       diskFile_(type == FILE_TYPE_DISK) {
   text_.emplace(static_cast<ByteSink&>(*this));
 }
 
 Win32OutputFile::~Win32OutputFile() {
-  if (state_ == State::kOpen || state_ == State::kCloseFailed) Abandon();
+  if (state_ == State::kOpen || state_ == State::kUnplaced) Abandon();
 }
 
-void Win32OutputFile::ReplaceCloseHandleForTests(CloseHandleFunction close) noexcept { replacedCloseHandle = close; }
+void Win32OutputFile::ReplaceFlushForTests(HandleFunction flush) noexcept { replacedFlush = flush; }
+void Win32OutputFile::ReplaceCloseHandleForTests(HandleFunction close) noexcept { replacedCloseHandle = close; }
+
+std::u16string Win32OutputFile::PathWritten() const { return U16FromWide(WithoutLongPathPrefix(systemPath_)); }
 
 void Win32OutputFile::WriteBlock(const char* data, std::size_t size) {
   if (!IsOpen()) throw OutputError(kOutputErrorNotOpen);
@@ -62,11 +134,36 @@ bool Win32OutputFile::CloseOwnedHandle() noexcept {
 void Win32OutputFile::Close() {
   if (!IsOpen()) throw OutputError(kOutputErrorNotOpen);
   text_->Flush();  // a failure leaves the handle open
-  if (!CloseOwnedHandle()) {
-    const DWORD error = GetLastError();
-    state_ = State::kCloseFailed;
-    throw OutputError(static_cast<std::int32_t>(error));
+  if (output_.empty()) {
+    // A device: nothing to put in place.
+    if (!CloseOwnedHandle()) {
+      const DWORD error = GetLastError();
+      state_ = State::kUnplaced;
+      throw OutputError(static_cast<std::int32_t>(error));
+    }
+    state_ = State::kClosed;
+    return;
   }
+  // Written "before" its project was opened: a project or points file saved
+  // during the conversion is newer than the output, and --update converts it
+  // again.
+  if (!SetFileTime(handle_.get(), nullptr, nullptr, &made_)) RaiseLastError();
+  // The bytes reach the disk before the file takes the output's name: a
+  // delayed write that fails (on a network share) fails here, and the output
+  // keeps what it held.
+  const BOOL flushed = replacedFlush != nullptr ? replacedFlush(handle_.get()) : FlushFileBuffers(handle_.get());
+  if (!flushed) RaiseLastError();
+  if (deletedWhenClosed_ && !SetDeletedWhenClosed(handle_.get(), false)) RaiseLastError();
+  // Held from here until it is in place, so that another converter's
+  // clean-up never takes it for a leftover (it removes only files nobody
+  // holds).
+  const UniqueHandle keeper(CreateFileW(systemPath_.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!keeper) RaiseLastError();
+  state_ = State::kUnplaced;
+  if (!CloseOwnedHandle()) RaiseLastError();
+  ReplaceOutput(systemPath_, output_);
   state_ = State::kClosed;
 }
 
@@ -74,9 +171,8 @@ AbandonResult Win32OutputFile::Abandon() noexcept {
   switch (state_) {
     case State::kOpen: {
       text_->Discard();
-      // Emptied through the handle first: if a reader keeps the file from
-      // being deleted, what stays is an empty file, not one that looks like
-      // a result.
+      // Emptied through the handle first: if the file cannot be deleted,
+      // what stays is an empty file.
       bool emptied = true;
       if (diskFile_) {
         const LARGE_INTEGER start{};
@@ -86,7 +182,7 @@ AbandonResult Win32OutputFile::Abandon() noexcept {
       abandoned_ = Remove(emptied);
       break;
     }
-    case State::kCloseFailed:
+    case State::kUnplaced:
       // The handle is gone: the file is deleted, or emptied, by name.
       abandoned_ = Remove(false);
       break;
@@ -101,10 +197,10 @@ AbandonResult Win32OutputFile::Abandon() noexcept {
 
 AbandonResult Win32OutputFile::Remove(bool emptied) noexcept {
   if (!diskFile_) return {};  // a device: nothing was made that could be left
-  if (DeleteFileW(systemPath_.c_str())) return {};
+  // Gone already when it was marked to vanish with its last handle.
+  if (DeleteFileW(systemPath_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return {};
   const auto code = static_cast<std::int32_t>(GetLastError());
   if (!emptied) {
-    // Readers hold it with write sharing (they opened it while the run wrote).
     const UniqueHandle reopened(CreateFileW(systemPath_.c_str(), GENERIC_WRITE,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                             TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -1,6 +1,12 @@
-// The output file over the Windows file API: CreateFileW (write access, others
-// may read, always a new or emptied file), WriteFile once per 64 KiB block,
-// CloseHandle. Every failure raises OutputError with the system's code.
+// The output file over the Windows file API. An output on disk is written
+// under a temporary name beside it (output/temporary_output_name.h), flushed
+// to the disk and only then put in place of the output in one step, so that
+// the output's name holds a complete file or what it held before, whatever
+// ends the run: a failure, a stop, or the process being killed (the temporary
+// is made to vanish when its last handle closes, until Close keeps it). A
+// device (NUL, a console) is written directly. Others may read the file being
+// written but not write it. Every failure raises OutputError with the
+// system's code.
 #pragma once
 
 #include <windows.h>
@@ -16,10 +22,12 @@
 
 class Win32OutputFile final : public OutputFile, private ByteSink {
  public:
-  // Throws OutputError: the code of CreateFileW's failure, or 105 when the
-  // handle has no file type. A path beyond the wide file calls' plain limit
-  // is opened in its long-path form (win32/win32_long_path.h). The handle is
-  // closed again when anything after CreateFileW fails.
+  // Checks the output's name as its replacement will need it
+  // (CheckOutputPlace: 3, 5, 32, 105), removes what earlier runs left of
+  // this output, and makes the temporary (the codes of CreateFileW). A path
+  // beyond the wide file calls' plain limit is opened in its long-path form
+  // (win32/win32_long_path.h). The handle is closed again when anything after
+  // CreateFileW fails.
   static std::unique_ptr<Win32OutputFile> Create(std::wstring_view path);
 
   ~Win32OutputFile() override;  // an incomplete file is abandoned
@@ -27,23 +35,36 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   Win32OutputFile& operator=(const Win32OutputFile&) = delete;
 
   TextOutput& Text() override { return *text_; }
-  // A failed CloseHandle gives the handle up all the same; the file is then
-  // incomplete and Abandon removes it.
+  // Writes the buffered bytes, gives the file the time it was made as its
+  // last write, flushes it (FlushFileBuffers), closes it and puts it in place
+  // of the output. A failure at any step leaves the output as it was; a
+  // failed CloseHandle gives the handle up all the same. Abandon then removes
+  // the temporary.
   void Close() override;
   AbandonResult Abandon() noexcept override;
+  std::u16string PathWritten() const override;
 
   bool IsOpen() const noexcept { return state_ == State::kOpen; }
 
-  // The call that closes an output file's handle: CloseHandle, or what a test
-  // puts in its place. A close that fails (a delayed write failing on a
-  // network share) cannot be arranged under Wine.
-  using CloseHandleFunction = BOOL (*)(HANDLE);
-  static void ReplaceCloseHandleForTests(CloseHandleFunction close) noexcept;
+  // The calls that flush and close an output file's handle: FlushFileBuffers
+  // and CloseHandle, or what a test puts in their place. A flush or a close
+  // that fails (a delayed write failing on a network share) cannot be
+  // arranged under Wine.
+  using HandleFunction = BOOL (*)(HANDLE);
+  static void ReplaceFlushForTests(HandleFunction flush) noexcept;
+  static void ReplaceCloseHandleForTests(HandleFunction close) noexcept;
 
  private:
-  enum class State { kOpen, kCloseFailed, kClosed, kAbandoned };
+  enum class State {
+    kOpen,
+    kUnplaced,  // the handle is given up; the file is still under its temporary name
+    kClosed,    // complete and in place
+    kAbandoned,
+  };
 
-  Win32OutputFile(UniqueHandle handle, std::wstring systemPath, DWORD type);
+  // `output` is empty for a device, which is written in place.
+  Win32OutputFile(UniqueHandle handle, std::wstring systemPath, std::wstring output, DWORD type, FILETIME made,
+                  bool deletedWhenClosed);
 
   void WriteBlock(const char* data, std::size_t size) override;
   bool IsCharacterDevice() const override { return characterDevice_; }
@@ -55,7 +76,10 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   AbandonResult Remove(bool emptied) noexcept;
 
   UniqueHandle handle_;
-  std::wstring systemPath_;  // as opened, for deleting an abandoned file
+  std::wstring systemPath_;  // the file written, as opened: the temporary, or the device
+  std::wstring output_;      // where Close puts it, as the file calls take it; empty for a device
+  FILETIME made_;            // when the temporary was made, by the file system's clock
+  bool deletedWhenClosed_;   // the temporary vanishes with its last handle until Close keeps it
   bool characterDevice_;
   bool diskFile_;
   State state_ = State::kOpen;

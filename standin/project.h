@@ -26,6 +26,9 @@ struct Project {
   std::optional<std::int32_t> xCells;
   std::optional<std::int32_t> yCells;
   std::optional<std::int32_t> phaseCount;
+  // Tests only: the point at which the stand-in DLL crashes as a library
+  // does on a damaged project.
+  std::optional<std::int32_t> faultAtPoint;
   std::vector<FieldWrite> header;                          // into HeadRecord
   std::map<std::int32_t, std::vector<FieldWrite>> phases;  // into CrySetRecord, by phase number
   std::unique_ptr<PointStore> points;                      // never null

@@ -205,6 +205,8 @@ class Reader {
       target = &project_->yCells;
     else if (key == "PhaseCount")
       target = &project_->phaseCount;
+    else if (key == "FaultAtPoint")  // read by the stand-in only, for tests
+      target = &project_->faultAtPoint;
     else
       return Fail(line, "unknown key " + key + " in [Project]");
     *target = line.truncated ? std::nullopt : ParseInt32(value);

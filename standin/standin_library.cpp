@@ -79,6 +79,11 @@ std::int32_t StandinLibrary::FillCrySet(CrySetRecord* record, std::int32_t handl
   return 1;
 }
 
+bool StandinLibrary::FaultsAt(std::int32_t handle, std::int32_t index) const {
+  const Project* project = Find(handle);
+  return project != nullptr && project->faultAtPoint == index;
+}
+
 StoredPoint StandinLibrary::PointAt(std::int32_t handle, std::int32_t index) const {
   StoredPoint point;
   Project* project = Find(handle);

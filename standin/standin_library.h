@@ -32,6 +32,10 @@ class StandinLibrary {
   std::int32_t FillHead(HeadRecord* record, std::int32_t handle) const;
   std::int32_t FillCrySet(CrySetRecord* record, std::int32_t handle, std::int32_t phase) const;
 
+  // True for the point at which the project's FaultAtPoint asks the DLL to
+  // crash (the portable library itself never does).
+  bool FaultsAt(std::int32_t handle, std::int32_t index) const;
+
   // A point index with no stored point answers 0 from every call.
   std::int32_t PhaseId(std::int32_t handle, std::int32_t index) const;
   std::int32_t NumberOfBands(std::int32_t handle, std::int32_t index) const;

@@ -15,6 +15,17 @@ standin::StandinLibrary& Library() {
   return library;
 }
 
+// A project's FaultAtPoint line makes the first call for that point crash as
+// a library does on a damaged project: a write through a null pointer, an
+// access violation that nothing in the library handles.
+void CrashIfAsked(std::int32_t project, std::int32_t point) {
+  if (!Library().FaultsAt(project, point)) return;
+  // Volatile both: a real store through a pointer the compiler cannot see is
+  // null (not a trap instruction in its place, nor nothing).
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+
 }  // namespace
 
 #define STANDIN_EXPORT extern "C" __declspec(dllexport)
@@ -52,29 +63,38 @@ STANDIN_EXPORT std::int32_t __stdcall PhaseGetCrySet(CrySetRecord* record, std::
   return Library().FillCrySet(record, project, phase);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetPhaseID(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().PhaseId(project, point);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetNumberOfBands(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().NumberOfBands(project, point);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetErrorCode(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().ErrorCode(project, point);
 }
 STANDIN_EXPORT double __stdcall MeasGetEuler1(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().Euler1(project, point);
 }
 STANDIN_EXPORT double __stdcall MeasGetEuler2(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().Euler2(project, point);
 }
 STANDIN_EXPORT double __stdcall MeasGetEuler3(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().Euler3(project, point);
 }
 STANDIN_EXPORT double __stdcall MeasGetMAD(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().Mad(project, point);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetBandContrast(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().BandContrast(project, point);
 }
 STANDIN_EXPORT std::int32_t __stdcall MeasGetBandSlope(std::int32_t project, std::int32_t point) {
+  CrashIfAsked(project, point);
   return Library().BandSlope(project, point);
 }

@@ -8,6 +8,7 @@
 #include "ui/queue_paths.h"
 #include "ui/run_error_details.h"
 #include "ui/winui/application.h"
+#include "ui/winui/error_display.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
@@ -171,3 +172,12 @@ void TForm1::ShowCountMessage(std::u16string_view text) {
 }
 
 void TForm1::RequestTermination() { App().Terminate(); }
+
+// As the error box of any error of the run; the program ends when it is
+// dismissed (CrashGuard).
+void TForm1::ShowCrash(const RunCrash& crash) {
+  if (taskbar_) taskbar_->SetError();
+  std::wstring shown = winui::ErrorDisplayText(WideFromUtf8(RunCrashText(crash)));
+  if (run_.Unremoved()) shown += L"\r\n\r\n" + WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));
+  App().Dialogs().ShowMessage(Handle(), shown, App().Title(), MB_ICONSTOP | MB_OK);
+}

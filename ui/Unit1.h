@@ -13,6 +13,7 @@
 #include "batch/project_walk.h"
 #include "conversion/conversion_run.h"
 #include "conversion/win32_ansi_code_page.h"
+#include "conversion/win32_crash_guard.h"
 #include "core/linked_core_library.h"
 #include "ui/winui/controls.h"
 #include "ui/winui/form.h"
@@ -74,9 +75,13 @@ class TForm1 : public winui::Form, private RunHost {
   void ShowCountMessage(std::u16string_view text) override;
   void RequestTermination() override;
 
+  void ShowCrash(const RunCrash& crash);
+
   LinkedCoreLibrary coreLibrary_;
   Win32AnsiCodePage codePage_;
   ConversionRun run_{coreLibrary_, codePage_};
+  // A crash during a conversion: the error box, then the program ends.
+  CrashGuard crashGuard_{run_, [this](const RunCrash& crash) { ShowCrash(crash); }};
   std::exception_ptr runError_;  // the error the last run ended on, for the error box
   std::unique_ptr<winui::TaskbarProgress> taskbar_;
   std::unique_ptr<FolderLister> folders_;

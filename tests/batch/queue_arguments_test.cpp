@@ -24,7 +24,7 @@ FakeFolders LabFolders() {
   FakeFolders folders;
   folders
       .Folder(u"D:\\lab", {Sub(u"series10"), File(u"map10.cpr"), File(u"notes.txt"), Sub(u"Series2"), File(u"Map2.CPR"),
-                           Link(u"loop"), File(u"map1.cpr"), Sub(u"empty"), File(u"map1.ctf")})
+                           Link(u"loop"), File(u"map1.cpr"), Sub(u"empty"), File(u"map1.ctf"), File(u"map1.bin")})
       .Folder(u"D:\\lab\\series10", {File(u"b.cpr"), File(u"a.cpr")})
       .Folder(u"D:\\lab\\Series2", {Sub(u"deeper"), File(u"x.cpr")})
       .Folder(u"D:\\lab\\Series2\\deeper", {File(u"y.cpr"), Sub(u"hidden loop")})
@@ -78,15 +78,18 @@ TEST(ExpandQueueArguments, WildcardsInTheLastPart) {
     std::u16string problem;
   } cases[] = {
       {u"D:\\lab\\map*.cpr", {u"D:\\lab\\map1.cpr", u"D:\\lab\\Map2.CPR", u"D:\\lab\\map10.cpr"}, u""},
-      {u"D:\\lab\\map?.c*", {u"D:\\lab\\map1.cpr", u"D:\\lab\\map1.ctf", u"D:\\lab\\Map2.CPR"}, u""},
-      // Matched files by name, then matched folders walked; a link is not followed.
+      // Only projects among the files: map1.ctf (and map1.bin) would be
+      // converted to map1.ctf, the output of map1.cpr.
+      {u"D:\\lab\\map?.c*", {u"D:\\lab\\map1.cpr", u"D:\\lab\\Map2.CPR"}, u""},
+      {u"D:\\lab\\map1*", {u"D:\\lab\\map1.cpr", u"D:\\lab\\map10.cpr"}, u""},
+      // Matched projects by name, then matched folders walked; a link is not followed.
       {u"D:\\lab\\*1*",
-       {u"D:\\lab\\map1.cpr", u"D:\\lab\\map1.ctf", u"D:\\lab\\map10.cpr", u"D:\\lab\\series10\\a.cpr",
-        u"D:\\lab\\series10\\b.cpr"},
+       {u"D:\\lab\\map1.cpr", u"D:\\lab\\map10.cpr", u"D:\\lab\\series10\\a.cpr", u"D:\\lab\\series10\\b.cpr"},
        u""},
       {u"*.cpr", {u"here9.cpr", u"here10.cpr"}, u""},
-      {u"D:\\lab\\*.xyz", {}, u"no file or folder matches D:\\lab\\*.xyz"},
-      {u"D:\\nowhere\\*.cpr", {}, u"no file or folder matches D:\\nowhere\\*.cpr"},
+      {u"D:\\lab\\*.xyz", {}, u"no project (.cpr) or folder matches D:\\lab\\*.xyz"},
+      {u"D:\\lab\\notes*", {}, u"no project (.cpr) or folder matches D:\\lab\\notes*"},
+      {u"D:\\nowhere\\*.cpr", {}, u"no project (.cpr) or folder matches D:\\nowhere\\*.cpr"},
       {u"D:\\lab\\ser*\\x.cpr",
        {},
        u"a wildcard is expanded only in the last part of a path, not in a folder name: D:\\lab\\ser*\\x.cpr"},
@@ -158,7 +161,7 @@ TEST(ExpandQueueArguments, HiddenAndSystemEntriesAreLeftOutUnlessNamedInFull) {
     EXPECT_TRUE(result.unreadableFolders.empty()) << "a hidden folder is not even listed";
   }
   EXPECT_EQ(ExpandQueueArguments({u"E:\\._*"}, folders, Wildcards::Expanded).problem,
-            u"no file or folder matches E:\\._*");
+            u"no project (.cpr) or folder matches E:\\._*");
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> PathsAndProblems(const std::vector<UnreadableFolder>& folders) {

@@ -236,7 +236,7 @@ TEST_F(CliTest, FoldersAndWildcardsQueueTheirProjectsInExplorersOrder) {
       {L"nothing w\\s2.cpr", 0, {"w\\s2.ctf"}, "no project (.cpr) under the folder nothing"},
       {L"w\\s?.cpr lab\\A", 0, {"w\\s1.ctf", "w\\s2.ctf", "lab\\A\\y.ctf", "lab\\A\\deeper\\z.ctf"}, ""},
       {L"-- w\\*.cpr", 0, {"w\\other.ctf", "w\\s1.ctf", "w\\s2.ctf"}, ""},
-      {L"w\\s1.cpr w\\*.xyz", 2, {}, "no file or folder matches w\\*.xyz"},
+      {L"w\\s1.cpr w\\*.xyz", 2, {}, "no project (.cpr) or folder matches w\\*.xyz"},
       {L"l*\\A\\y.cpr", 2, {}, "not in a folder name: l*\\A\\y.cpr"},
   };
   for (const auto& c : cases) {
@@ -252,6 +252,29 @@ TEST_F(CliTest, FoldersAndWildcardsQueueTheirProjectsInExplorersOrder) {
     }
     for (const std::string& name : c.written) fs::remove(dir_ / name);
   }
+}
+
+// "map1*" over a project, its points file and its output: only the project
+// is converted. Taken as projects, map1.bin and map1.ctf would both map to
+// the output map1.ctf.
+TEST_F(CliTest, AWildcardOverAProjectItsPointsFileAndItsOutputConvertsTheProjectOnly) {
+  fs::create_directories(dir_ / "lab");
+  std::ofstream(dir_ / "lab" / "map1.cpr", std::ios::binary) << standin::ProjectText()
+                                                                    .Section("Project")
+                                                                    .Key("Mode", 2)
+                                                                    .Key("XCells", 1)
+                                                                    .Key("YCells", 1)
+                                                                    .Section("Points")
+                                                                    .Key("File", "map1.bin")
+                                                                    .Text();
+  const std::string points(52, '\0');
+  std::ofstream(dir_ / "lab" / "map1.bin", std::ios::binary) << points;
+  std::ofstream(dir_ / "lab" / "map1.ctf", std::ios::binary) << "an earlier result";
+  const Result r = Run(L"lab\\map1*");
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_EQ(r.out, "Wrote " + Full("lab\\map1.ctf") + "\r\n1 file(s) converted\r\n");
+  EXPECT_EQ(ReadBytes(dir_ / "lab" / "map1.ctf").rfind("Channel Text File\r\n", 0), 0u);
+  EXPECT_EQ(ReadBytes(dir_ / "lab" / "map1.bin"), points);
 }
 
 TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
@@ -270,7 +293,7 @@ TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
                                  .Section("Points")
                                  .Key("File", "points.bin")
                                  .Text();
-  WriteProject("older.cpr"), WriteProject("newer.cpr"), WriteProject("missing.cpr");
+  WriteProject("older.cpr"), WriteProject("newer.cpr"), WriteProject("missing.cpr"), WriteProject("empty.cpr");
   std::ofstream(dir_ / "binary.cpr", std::ios::binary) << binary;
   std::ofstream(dir_ / "points.bin", std::ios::binary) << std::string(52, '\0');
   std::ofstream(dir_ / "older.ctf") << "old";
@@ -279,17 +302,19 @@ TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
   setTime("older.cpr", hours(1)), setTime("older.ctf", hours(2));  // project edited after its output
   setTime("newer.cpr", hours(2)), setTime("newer.ctf", hours(1));  // output after the project: skipped
   setTime("binary.cpr", hours(3)), setTime("binary.ctf", hours(2)), setTime("points.bin", hours(1));
-  const Result r = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr");
+  std::ofstream(dir_ / "empty.ctf") << "";  // newer, but empty: never a result
+  setTime("empty.cpr", hours(2)), setTime("empty.ctf", hours(1));
+  const Result r = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "up to date: " + Full("newer.cpr") + "\r\nWrote " + Full("older.ctf") + "\r\nWrote " +
-                       Full("missing.ctf") + "\r\nWrote " + Full("binary.ctf") +
-                       "\r\n3 file(s) converted, 1 up to date\r\n");
+                       Full("missing.ctf") + "\r\nWrote " + Full("binary.ctf") + "\r\nWrote " + Full("empty.ctf") +
+                       "\r\n4 file(s) converted, 1 up to date\r\n");
   EXPECT_EQ(ReadBytes(dir_ / "newer.ctf"), "kept");
 
-  const Result again = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr");
+  const Result again = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
   EXPECT_EQ(again.exitCode, 0u);
   EXPECT_EQ(LinesStartingWith(again.out, "Wrote ").size(), 0u) << again.out;
-  EXPECT_NE(again.out.find("0 file(s) converted, 4 up to date\r\n"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("0 file(s) converted, 5 up to date\r\n"), std::string::npos) << again.out;
 
   const Result without = Run(L"newer.cpr");
   EXPECT_EQ(without.out, "Wrote " + Full("newer.ctf") + "\r\n1 file(s) converted\r\n") << "without --update";

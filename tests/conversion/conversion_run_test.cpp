@@ -10,9 +10,11 @@
 #include <map>
 
 #include "conversion/project_error.h"
+#include "conversion/run_crash.h"
 #include "fake_code_page.h"
 #include "fake_core_library.h"
 #include "fake_run_host.h"
+#include "output/temporary_output_name.h"
 
 namespace {
 
@@ -65,9 +67,10 @@ TEST_F(RunTest, EmptyQueueStillReportsAndTerminates) {
   EXPECT_TRUE(host.terminationRequested);
 }
 
-TEST_F(RunTest, ProjectOfModeOneStopsTheRunWithoutLeavingAFile) {
+TEST_F(RunTest, ProjectOfModeOneStopsTheRunAndItsOutputKeepsWhatItHeld) {
   AddProject("a"), AddProject("b", 1), AddProject("c");
   Queue({u"a", u"b", u"c"});
+  host.disk.files[u"C:\\m\\b.ctf"] = "older output";
   const RunSummary summary = run.Run(host);
 
   EXPECT_EQ(summary.ending, RunSummary::Ending::StoppedOnMode);
@@ -76,14 +79,15 @@ TEST_F(RunTest, ProjectOfModeOneStopsTheRunWithoutLeavingAFile) {
   EXPECT_EQ(summary.converted, 1);
   EXPECT_EQ(host.queue, (std::vector<std::u16string>{u"C:\\m\\b.cpr", u"C:\\m\\c.cpr"}));
   EXPECT_TRUE(Exists(u"C:\\m\\a.ctf"));
-  EXPECT_FALSE(Exists(u"C:\\m\\b.ctf")) << "the truncated output is removed";
+  EXPECT_EQ(host.disk.files.at(u"C:\\m\\b.ctf"), "older output");
+  EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\b.ctf", 0))) << "the incomplete file is removed";
   EXPECT_FALSE(Exists(u"C:\\m\\c.ctf"));
   EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"1 file(s) converted"});
   EXPECT_TRUE(host.terminationRequested);
   EXPECT_EQ(library.OpenCount(), 0);
 }
 
-TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndNoFileLeft) {
+TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndItsOutputAsItWas) {
   struct Case {
     const char* name;
     std::function<void(RunTest&)> arrange;  // makes C:\m\bad.cpr (or its output) fail
@@ -100,6 +104,12 @@ TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndNoFileLeft) {
          t.host.disk.createFails[u"C:\\m\\bad.ctf"] = 5;
        },
        u"C:\\m\\bad.cpr", 5},
+      {"output cannot be flushed",
+       [](RunTest& t) {
+         t.AddProject("bad");
+         t.host.disk.flushFails[u"C:\\m\\bad.ctf"] = 59;
+       },
+       u"C:\\m\\bad.cpr", 59},
       {"output cannot be closed",
        [](RunTest& t) {
          t.AddProject("bad");
@@ -116,7 +126,6 @@ TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndNoFileLeft) {
     AddProject("ok"), AddProject("after");
     c.arrange(*this);
     host.queue = {u"C:\\m\\ok.cpr", c.failing, u"C:\\m\\after.cpr"};
-    host.disk.files[u"C:\\m\\bad.ctf"] = "older output";  // must survive a failed creation
     const std::u16string failingOutput = c.failing == u"C:\\m\\bad.CTF" ? c.failing : u"C:\\m\\bad.ctf";
     host.disk.files[failingOutput] = "older output";
 
@@ -138,12 +147,8 @@ TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndNoFileLeft) {
     EXPECT_EQ(run.CurrentProject(), c.failing);
     EXPECT_FALSE(run.IsRunning());
     EXPECT_EQ(library.OpenCount(), 0);
-    const bool created = c.outputErrorCode != 5 && failingOutput != c.failing;
-    if (created) {
-      EXPECT_FALSE(Exists(failingOutput)) << "the incomplete output is removed";
-    } else {
-      EXPECT_EQ(host.disk.files.at(failingOutput), "older output") << "a file the run did not create is kept";
-    }
+    EXPECT_EQ(host.disk.files.at(failingOutput), "older output");
+    EXPECT_FALSE(Exists(TemporaryOutputPath(failingOutput, 0))) << "the incomplete file is removed";
   }
 }
 
@@ -222,10 +227,10 @@ TEST_F(RunTest, AStopRequestEndsAHugePhaseCount) {
   EXPECT_EQ(library.OpenCount(), 0);
 }
 
-// A reader holding the incomplete output without delete sharing keeps it
-// from being deleted: it is left empty and the run names it, however the
-// project ended; a later run starts without it.
-TEST_F(RunTest, AnOutputThatCannotBeRemovedIsLeftEmptyAndNamed) {
+// A file system that refuses to delete the incomplete file keeps it: it is
+// left empty and the run names it, however the project ended; a later run
+// starts without it.
+TEST_F(RunTest, AnIncompleteFileThatCannotBeRemovedIsLeftEmptyAndNamed) {
   const struct {
     const char* name;
     std::function<void(RunTest&)> arrange;  // makes C:\m\held.cpr end early
@@ -245,17 +250,19 @@ TEST_F(RunTest, AnOutputThatCannotBeRemovedIsLeftEmptyAndNamed) {
     host = FakeRunHost{};
     c.arrange(*this);
     Queue({u"held"});
-    host.disk.deleteFails[u"C:\\m\\held.ctf"] = 32;
+    const std::u16string temporary = TemporaryOutputPath(u"C:\\m\\held.ctf", 0);
+    host.disk.deleteFails[temporary] = 5;
     try {
       run.Run(host);
     } catch (const std::runtime_error&) {
     }
     ASSERT_TRUE(run.Unremoved().has_value());
-    EXPECT_EQ(run.Unremoved()->path, u"C:\\m\\held.ctf");
-    EXPECT_EQ(run.Unremoved()->code, 32);
-    EXPECT_EQ(host.disk.files.at(u"C:\\m\\held.ctf"), "");
+    EXPECT_EQ(run.Unremoved()->path, temporary);
+    EXPECT_EQ(run.Unremoved()->code, 5);
+    EXPECT_EQ(host.disk.files.at(temporary), "");
+    EXPECT_FALSE(Exists(u"C:\\m\\held.ctf"));
     EXPECT_EQ(UnremovedOutputMessage(*run.Unremoved()),
-              u"The incomplete output C:\\m\\held.ctf could not be removed (code 32); it is empty.");
+              u"The incomplete output C:\\m\\held.ctf.00000000.tmp could not be removed (code 5); it is empty.");
   }
   AddProject("next");
   host = FakeRunHost{};
@@ -329,6 +336,21 @@ TEST_F(RunTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
   EXPECT_NE(inOneRun["sparse"].find("Author\tBo\r\n"), std::string::npos);
   EXPECT_NE(inOneRun["sparse"].find("\tKV\t0\t"), std::string::npos);
   EXPECT_NE(inOneRun["sparse"].find("\r\n0.00;0.00;0.00\t 0; 0; 0\tNi\t0\t0\t"), std::string::npos);
+}
+
+// What the user is told of a crash during a conversion: the project, the
+// exception code (with its name when it has a usual one) and where it
+// happened.
+TEST(RunCrashText, NamesTheProjectTheCodeAndTheModule) {
+  EXPECT_EQ(RunCrashText({0xC0000005, u"hklcore5.dll", u"C:\\m\\b.cpr"}),
+            "The conversion of the project \"C:\\m\\b.cpr\" crashed: exception 0xC0000005 (access violation) in "
+            "hklcore5.dll. The program ends, as the core library may no longer work.");
+  EXPECT_EQ(RunCrashText({0xC0000094, u"hklcore5.dll", u"b.cpr"}),
+            "The conversion of the project \"b.cpr\" crashed: exception 0xC0000094 (integer division by zero) in "
+            "hklcore5.dll. The program ends, as the core library may no longer work.");
+  EXPECT_EQ(RunCrashText({0xE0001234, u"", u"b.cpr"}),
+            "The conversion of the project \"b.cpr\" crashed: exception 0xE0001234. The program ends, as the core "
+            "library may no longer work.");
 }
 
 }  // namespace

@@ -12,43 +12,53 @@
 #include "conversion/conversion_run.h"
 #include "memory_output.h"
 #include "output/output_error.h"
+#include "output/temporary_output_name.h"
 
-// The "disk": file contents by path, written when a file is closed.
+// The "disk": file contents by path. An output is written under its
+// temporary name (the tag is 0) and put in place when it is closed.
 struct FakeDisk {
   std::map<std::u16string, std::string> files;
-  std::map<std::u16string, std::int32_t> createFails;  // path -> error code
-  std::set<std::u16string> closeFails;
-  std::map<std::u16string, std::int32_t> deleteFails;  // path -> error code: a reader holds it
-  std::map<std::u16string, std::size_t> writeRoom;     // path -> bytes that fit before writes fail (code 112)
+  std::map<std::u16string, std::int32_t> createFails;  // output path -> error code
+  std::map<std::u16string, std::int32_t> flushFails;   // output path -> error code: a delayed write fails
+  std::set<std::u16string> closeFails;                 // output paths
+  std::map<std::u16string, std::int32_t> deleteFails;  // temporary path -> error code: the deletion is refused
+  std::map<std::u16string, std::size_t> writeRoom;     // output path -> bytes that fit before writes fail (code 112)
 };
 
 class FakeOutputFile final : public OutputFile {
  public:
-  FakeOutputFile(FakeDisk& disk, std::u16string path) : disk_(disk), path_(std::move(path)), text_(sink_) {
-    disk_.files[path_];  // created, or an existing file emptied
+  FakeOutputFile(FakeDisk& disk, std::u16string path)
+      : disk_(disk), path_(std::move(path)), temporary_(TemporaryOutputPath(path_, 0)), text_(sink_) {
+    disk_.files[temporary_];
     const auto room = disk_.writeRoom.find(path_);
     if (room != disk_.writeRoom.end()) sink_.room = room->second;
   }
   TextOutput& Text() override { return text_; }
   void Close() override {
-    if (disk_.closeFails.count(path_)) throw OutputError(112);
     text_.Flush();
+    disk_.files[temporary_] = sink_.bytes;
+    const auto flushFails = disk_.flushFails.find(path_);
+    if (flushFails != disk_.flushFails.end()) throw OutputError(flushFails->second);
+    if (disk_.closeFails.count(path_)) throw OutputError(112);
     disk_.files[path_] = sink_.bytes;
+    disk_.files.erase(temporary_);
   }
   AbandonResult Abandon() noexcept override {
     text_.Discard();
-    const auto fail = disk_.deleteFails.find(path_);
+    const auto fail = disk_.deleteFails.find(temporary_);
     if (fail == disk_.deleteFails.end()) {
-      disk_.files.erase(path_);
+      disk_.files.erase(temporary_);
       return {};
     }
-    disk_.files[path_].clear();
+    disk_.files[temporary_].clear();
     return {.removed = false, .code = fail->second};
   }
+  std::u16string PathWritten() const override { return temporary_; }
 
  private:
   FakeDisk& disk_;
   std::u16string path_;
+  std::u16string temporary_;
   MemorySink sink_;  // before text_, which holds it
   TextOutput text_;
 };

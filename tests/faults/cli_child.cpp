@@ -86,6 +86,11 @@ bool CliChild::Running() const {
   return process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+CliResult CliChild::Kill() {
+  if (process_.hProcess != nullptr) TerminateProcess(process_.hProcess, kKilledExitCode);
+  return Finish();
+}
+
 CliResult CliChild::Finish() {
   CliResult result;
   if (process_.hProcess != nullptr) {

@@ -35,6 +35,10 @@ class CliChild {
   void Start(const std::vector<std::wstring>& projects, bool ownConsole, bool writesToItsConsole = false);
   DWORD ProcessId() const { return process_.dwProcessId; }
   bool Running() const;
+  // Ends it at once, as End task or a scheduled task's time limit does
+  // (TerminateProcess with kKilledExitCode), and collects the result.
+  static constexpr DWORD kKilledExitCode = 9;
+  CliResult Kill();
   CliResult Finish();
 
  private:

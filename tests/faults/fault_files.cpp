@@ -6,13 +6,41 @@
 
 #include <fstream>
 
+#include "output/temporary_output_name.h"
 #include "standin/project_text.h"
 #include "tests/faults/cli_child.h"
 #include "tests/support/wine_paths.h"
+#include "win32/win32_text.h"
 
 namespace fs = std::filesystem;
 
 fs::path OutputOf(const std::wstring& project) { return fs::path(project).replace_extension(L".ctf"); }
+
+fs::path TemporaryOf(const fs::path& output) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(output.parent_path(), error)) {
+    const std::wstring name = entry.path().filename().wstring();
+    const auto of = OutputNameOfTemporary(U16View(name));
+    if (of && fs::path(WideView(*of)) == output.filename()) {
+      return entry.path();
+    }
+  }
+  return {};
+}
+
+void ExpectNoTemporariesIn(const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    EXPECT_FALSE(OutputNameOfTemporary(U16View(entry.path().filename().wstring())).has_value()) << entry.path();
+  }
+}
+
+std::uintmax_t BytesWrittenTo(const fs::path& output) {
+  const fs::path temporary = TemporaryOf(output);
+  std::error_code error;
+  const std::uintmax_t size = temporary.empty() ? 0 : fs::file_size(temporary, error);
+  return error ? 0 : size;
+}
 
 ::testing::AssertionResult IsCompleteOutput(const fs::path& file, long long cells) {
   std::error_code error;

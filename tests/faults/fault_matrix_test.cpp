@@ -1,9 +1,10 @@
 // The fault matrix: each fault met in the middle of a queue of three (a good
 // project, the faulty entry, a good project), through the main window's run
 // and through the console converter. For each: the error shown (code and
-// text), the queue and count afterwards, no incomplete file left that the run
-// created, earlier outputs intact, and a second run (in the same window, after
-// the cause is removed) that converts what is left: no handle stayed open.
+// text), the queue and count afterwards, the faulty entry's output as it was
+// before (byte for byte) and no incomplete file left, earlier outputs intact,
+// and a second run (in the same window, after the cause is removed) that
+// converts what is left: no handle stayed open.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -51,7 +52,6 @@ struct FaultCase {
   Ending ending;
   std::int32_t code;                                      // of an output error; 0 for a project error
   std::function<std::wstring(const std::wstring&)> text;  // the error's text, for the entry
-  std::int32_t unremovedCode = 0;  // the entry's output could not be removed: the deletion's code
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
@@ -70,11 +70,13 @@ void ExpectAbsent(const fs::path& path) { EXPECT_FALSE(fs::exists(fs::symlink_st
 
 void ExpectContent(const fs::path& path, const std::string& bytes) { EXPECT_EQ(ReadBytes(path), bytes) << path; }
 
-// What the window and the console converter say of an incomplete output a
-// reader keeps from being deleted.
-std::wstring NotRemoved(const std::wstring& entry, std::int32_t code) {
-  return L"The incomplete output " + OutputOf(entry).wstring() + L" could not be removed (code " +
-         std::to_wstring(code) + L"); it is empty.";
+// The output an earlier conversion left, which a failed one must keep.
+constexpr char kEarlierResult[] = "an earlier result";
+
+Arranged KeepsTheEarlierResult(const std::wstring& entry) {
+  const fs::path output = OutputOf(entry);
+  WriteBytes(output, kEarlierResult);
+  return Arranged{entry, [output] { ExpectContent(output, kEarlierResult); }};
 }
 
 // A project whose phase lines fill more than one block of the output, then
@@ -117,30 +119,38 @@ Arranged ArrangeFolderWhereTheOutputGoes(const ProjectFolder& folder) {
   return Arranged{entry, [output] { EXPECT_TRUE(fs::is_directory(output)); }, [output] { fs::remove(output); }};
 }
 
-Arranged ArrangeOutputOpenForWritingElsewhere(const ProjectFolder& folder) {
-  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-  const fs::path output = OutputOf(entry);
-  WriteBytes(output, "an earlier result");
-  // Another program writes it and lets others only read it.
-  auto handle = std::shared_ptr<void>(
-      CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr), [](void* h) {
+// Another program holds the earlier output open with the given access and
+// sharing; mending closes it.
+Arranged OutputHeldElsewhere(const ProjectFolder& folder, DWORD access, DWORD sharing) {
+  Arranged arranged = KeepsTheEarlierResult(folder.WriteProject(L"b.cpr", 2, 3, 2));
+  auto holder = std::make_shared<std::shared_ptr<void>>(
+      CreateFileW(OutputOf(arranged.entry).c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr), [](void* h) {
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
       });
-  EXPECT_NE(handle.get(), INVALID_HANDLE_VALUE);
-  auto holder = std::make_shared<std::shared_ptr<void>>(std::move(handle));
-  return Arranged{entry, [output] { ExpectContent(output, "an earlier result"); }, [holder] { holder->reset(); }};
+  EXPECT_NE(holder->get(), INVALID_HANDLE_VALUE);
+  arranged.mend = [holder] { holder->reset(); };
+  return arranged;
+}
+
+// Another program writes it and lets others only read it.
+Arranged ArrangeOutputOpenForWritingElsewhere(const ProjectFolder& folder) {
+  return OutputHeldElsewhere(folder, GENERIC_WRITE, FILE_SHARE_READ);
+}
+
+// A viewer shows the earlier result and shares writing but not deleting: the
+// output cannot be replaced, so nothing is converted and it stays as it is.
+Arranged ArrangeOutputHeldByAReader(const ProjectFolder& folder) {
+  return OutputHeldElsewhere(folder, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
 // Only a user without the right to ignore it meets it: a read-only file
 // opens for writing as root. read_only_output.sh runs this case as
 // another user when the tests run as root.
 Arranged ArrangeReadOnlyOutput(const ProjectFolder& folder) {
-  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-  const fs::path output = OutputOf(entry);
-  WriteBytes(output, "an earlier result");
+  Arranged arranged = KeepsTheEarlierResult(folder.WriteProject(L"b.cpr", 2, 3, 2));
+  const fs::path output = OutputOf(arranged.entry);
   SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY);
-  Arranged arranged{entry, [output] { ExpectContent(output, "an earlier result"); },
-                    [output] { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); }};
+  arranged.mend = [output] { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); };
   const HANDLE probe = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
@@ -204,38 +214,41 @@ Arranged ArrangeDiskFillsUpWhileWriting(const ProjectFolder&) {
   return arranged;
 }
 
-// A viewer shows the earlier result and shares writing but not deleting:
-// the run empties the file it cannot delete, and says so.
-Arranged ArrangeOutputHeldByAReader(const ProjectFolder& folder) {
+// A project that fails after the first block of its output was written: the
+// earlier output stays as it was.
+Arranged ArrangeFailureAfterTheFirstBlock(const ProjectFolder& folder) {
   const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
   WriteBytes(entry, FailsAfterTheFirstBlock());
-  const fs::path output = OutputOf(entry);
-  WriteBytes(output, "an earlier result");
-  auto reader = std::make_shared<std::shared_ptr<void>>(
-      CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr),
-      [](void* h) {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-      });
-  EXPECT_NE(reader->get(), INVALID_HANDLE_VALUE);
-  return Arranged{entry, [output] { EXPECT_EQ(fs::file_size(output), 0u) << "left, and empty"; },
-                  [reader, entry] { reader->reset(), WriteGood(entry); }};
+  Arranged arranged = KeepsTheEarlierResult(entry);
+  arranged.mend = [entry] { WriteGood(entry); };
+  return arranged;
+}
+
+// The project's points file is missing: the earlier output stays as it was.
+Arranged ArrangePointsFileMissing(const ProjectFolder& folder) {
+  const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
+  WriteBytes(entry, "[Project]\nMode=2\nXCells=3\nYCells=2\n[Points]\nFile=b.bin\n");
+  Arranged arranged = KeepsTheEarlierResult(entry);
+  arranged.mend = [entry] { WriteGood(entry); };
+  return arranged;
 }
 
 // As a delayed write failing on a network share: the output is removed all
 // the same.
 Arranged ArrangeCloseFails(const ProjectFolder& folder) {
-  const std::wstring entry = folder.WriteProject(L"b.cpr", 2, 3, 2);
-  const fs::path output = OutputOf(entry);
-  const fs::path marker = output.wstring() + L".close-fails";
+  Arranged arranged = KeepsTheEarlierResult(folder.WriteProject(L"b.cpr", 2, 3, 2));
+  const fs::path marker = OutputOf(arranged.entry).wstring() + L".close-fails";
   WriteBytes(marker, "");
-  Arranged arranged{entry, [output] { ExpectAbsent(output); }, [marker] { fs::remove(marker); }};
+  arranged.mend = [marker] { fs::remove(marker); };
   arranged.closeFails = true;
   return arranged;
 }
 
 Arranged ArrangeProjectMissing(const ProjectFolder& folder) {
   const std::wstring entry = (folder.Path() / L"b.cpr").wstring();
-  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }, [entry] { WriteGood(entry); }};
+  Arranged arranged = KeepsTheEarlierResult(entry);
+  arranged.mend = [entry] { WriteGood(entry); };
+  return arranged;
 }
 
 Arranged ArrangeProjectInvalid(const ProjectFolder& folder) {
@@ -251,8 +264,7 @@ Arranged ArrangeProjectIsAFolder(const ProjectFolder& folder) {
 }
 
 Arranged ArrangeProjectOfMode1(const ProjectFolder& folder) {
-  const std::wstring entry = folder.WriteProject(L"b.cpr", 1, 3, 2);
-  return Arranged{entry, [entry] { ExpectAbsent(OutputOf(entry)); }};
+  return KeepsTheEarlierResult(folder.WriteProject(L"b.cpr", 1, 3, 2));
 }
 
 Arranged ArrangeOutputWouldBeTheProjectItself(const ProjectFolder& f) {
@@ -306,9 +318,11 @@ const FaultCase kFaults[] = {
      std::bind_front(Constant, L"Erreur E/S 112")},
     {"DiskFillsUpWhileWriting", ArrangeDiskFillsUpWhileWriting, Ending::Error, 101,
      std::bind_front(Constant, L"Disque plein")},
-    {"OutputHeldByAReader", ArrangeOutputHeldByAReader, Ending::Error, 0, NegativeMap, ERROR_SHARING_VIOLATION},
+    {"OutputHeldByAReader", ArrangeOutputHeldByAReader, Ending::Error, 32, std::bind_front(Constant, L"Erreur E/S 32")},
+    {"FailureAfterTheFirstBlock", ArrangeFailureAfterTheFirstBlock, Ending::Error, 0, NegativeMap},
     {"CloseFails", ArrangeCloseFails, Ending::Error, ERROR_UNEXP_NET_ERR, std::bind_front(Constant, L"Erreur E/S 59")},
     {"ProjectMissing", ArrangeProjectMissing, Ending::Error, 0, CannotOpen},
+    {"PointsFileMissing", ArrangePointsFileMissing, Ending::Error, 0, CannotOpen},
     {"ProjectInvalid", ArrangeProjectInvalid, Ending::Error, 0, CannotOpen},
     {"ProjectIsAFolder", ArrangeProjectIsAFolder, Ending::Error, 0, CannotOpen},
     {"ProjectOfMode1", ArrangeProjectOfMode1, Ending::StoppedOnMode, 0, nullptr},
@@ -340,6 +354,7 @@ TEST_P(WindowFaultTest, ShowsTheErrorKeepsTheQueueAndConvertsTheRestOnceMended) 
 
   EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells));
   arranged.checkFiles();
+  ExpectNoTemporariesIn(folder.Path());
   ASSERT_EQ(dialogs.messages.size(), 1u);
   const ShownMessage& shown = dialogs.messages[0];
   EXPECT_EQ(shown.caption, application.Title());
@@ -365,7 +380,6 @@ TEST_P(WindowFaultTest, ShowsTheErrorKeepsTheQueueAndConvertsTheRestOnceMended) 
   std::wstring expected = winui::ErrorDisplayText(fault.text(b));
   if (fault.code != 0)
     expected += L"\r\n\r\nOutput file: " + OutputOf(b).wstring() + L"\r\nError code: " + std::to_wstring(fault.code);
-  if (fault.unremovedCode != 0) expected += L"\r\n\r\n" + NotRemoved(b, fault.unremovedCode);
   EXPECT_EQ(shown.text, expected);
   EXPECT_EQ(shown.style, static_cast<UINT>(MB_ICONSTOP | MB_OK));
   EXPECT_EQ(Queue(), (Paths{b, c}));
@@ -423,6 +437,7 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
 
   EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells));
   arranged.checkFiles();
+  ExpectNoTemporariesIn(folder.Path());
   switch (fault.ending) {
     case Ending::Converted:
       EXPECT_EQ(r.exitCode, 0u) << r.err;
@@ -445,10 +460,7 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   EXPECT_EQ(r.exitCode, 1u);
   EXPECT_EQ(r.out, wroteA) << "no count after an error";
   const std::string code = fault.code != 0 ? " (code " + std::to_string(fault.code) + ")" : "";
-  const std::string unremoved =
-      fault.unremovedCode != 0 ? "vantorel-cli: " + Utf8(NotRemoved(b, fault.unremovedCode)) + "\r\n" : "";
-  EXPECT_EQ(r.err,
-            "vantorel-cli: error: " + Utf8(fault.text(b)) + code + "\r\n  project: " + Utf8(b) + "\r\n" + unremoved);
+  EXPECT_EQ(r.err, "vantorel-cli: error: " + Utf8(fault.text(b)) + code + "\r\n  project: " + Utf8(b) + "\r\n");
   ExpectAbsent(OutputOf(c));
 
   arranged.mend();

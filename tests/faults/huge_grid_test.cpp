@@ -2,7 +2,7 @@
 // project that claims 2^31 - 1 phases: runs that would take hours. The window
 // stays usable while it works, and closing the window or ending the session
 // stops it; the console converter stops on Ctrl+C. Neither leaves the
-// incomplete output behind.
+// incomplete file behind, and the output keeps what it held.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -35,10 +35,8 @@ class LongRunWindowTest : public WindowTest {
     Click(form.Button2);
     KillTimer(nullptr, timer);
   }
-  static bool HasBytes(const fs::path& file) {
-    std::error_code error;
-    return fs::file_size(file, error) > 0 && !error;
-  }
+  // The run has written part of the output's file.
+  static bool HasBytes(const fs::path& output) { return BytesWrittenTo(output) > 0; }
 
   ProjectFolder folder;
 
@@ -55,6 +53,7 @@ TEST_F(LongRunWindowTest, ClosingTheWindowStopsAHugePhaseCount) {
   const fs::path phases = folder.Path() / L"phases.cpr";
   WriteBytes(phases, kHugePhaseCount);
   const fs::path output = OutputOf(phases.wstring());
+  WriteBytes(output, "an earlier result");
   form.AppendToQueue({phases.wstring()});
   RunActing([&] {
     if (!HasBytes(output)) return false;  // not in the phase lines yet
@@ -64,12 +63,13 @@ TEST_F(LongRunWindowTest, ClosingTheWindowStopsAHugePhaseCount) {
 
   EXPECT_TRUE(application.Terminated());
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_FALSE(fs::exists(output)) << "the incomplete output is removed";
+  EXPECT_EQ(ReadBytes(output), "an earlier result");
+  EXPECT_EQ(TemporaryOf(output), fs::path()) << "the incomplete file is removed";
   EXPECT_EQ(Queue(), (Paths{phases.wstring()}));
 }
 
 // Logging off: the window agrees to end the session and goes on; when the
-// session ends, the incomplete output is gone before the handler returns
+// session ends, the incomplete file is gone before the handler returns
 // (the process may be ended right after), and the run stops.
 TEST_F(LongRunWindowTest, EndingTheSessionRemovesTheIncompleteOutputFirst) {
   const fs::path huge = folder.Path() / L"huge.cpr";
@@ -80,10 +80,11 @@ TEST_F(LongRunWindowTest, EndingTheSessionRemovesTheIncompleteOutputFirst) {
   bool presentAfterQuery = false, goneWhenEnded = false;
   RunActing([&] {
     if (!HasBytes(output)) return false;
+    const fs::path temporary = TemporaryOf(output);
     agreed = SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-    presentAfterQuery = fs::exists(output) && !application.Terminated();
+    presentAfterQuery = fs::exists(temporary) && !application.Terminated();
     SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-    goneWhenEnded = !fs::exists(output);
+    goneWhenEnded = !fs::exists(temporary);
     return true;
   });
 
@@ -145,7 +146,8 @@ TEST_F(HugeGridWindowTest, StaysUsableAndClosingTheWindowStopsTheRun) {
   EXPECT_EQ(queueSizes, (std::vector<int>{2, 2, 2})) << "the chosen file joined the queue at once";
   EXPECT_TRUE(dialogs.messages.empty()) << "closing ends without the count";
   EXPECT_TRUE(application.Terminated());
-  EXPECT_FALSE(fs::exists(OutputOf(huge.wstring()))) << "the incomplete output is removed";
+  EXPECT_FALSE(fs::exists(OutputOf(huge.wstring())));
+  EXPECT_EQ(TemporaryOf(OutputOf(huge.wstring())), fs::path()) << "the incomplete file is removed";
   EXPECT_FALSE(fs::exists(OutputOf(chosen)));
   EXPECT_EQ(Queue(), (Paths{huge.wstring(), chosen}));
   // 10^10 points do not fit the bar's range: it is scaled, never wrapped.
@@ -164,8 +166,7 @@ class LongRunCliTest : public ::testing::TestWithParam<const char*> {
     cli.Start({huge.wstring()}, true);
     // Wait (bounded) until the run has written part of the file.
     for (int i = 0; i < 6000 && cli.Running(); ++i) {
-      std::error_code error;
-      if (fs::file_size(output, error) > 1000000 && !error) break;
+      if (BytesWrittenTo(output) > 1000000) break;
       Sleep(10);
     }
   }
@@ -197,6 +198,7 @@ TEST_P(LongRunCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
                        "; its incomplete output was removed.\r\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(fs::exists(output));
+  EXPECT_EQ(TemporaryOf(output), fs::path());
 }
 
 INSTANTIATE_TEST_SUITE_P(HugeGridOrPhaseCount, LongRunCliTest, ::testing::Values("grid", "phases"),

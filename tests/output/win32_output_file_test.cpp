@@ -1,5 +1,6 @@
-// The output file over the Windows file API, run under Wine: content and
-// blocks, abandoning, long paths and the error codes of the usual failures.
+// The output file over the Windows file API, run under Wine: the temporary it
+// writes and the output it replaces, content and blocks, giving up, leftovers,
+// the time stamp, long paths and the error codes of the usual failures.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include "output/output_error.h"
 #include "output/win32_output_file.h"
 #include "win32/win32_long_path.h"
+#include "win32/win32_text.h"
 
 // While set, an allocation of the output buffer's size fails, as it may when
 // memory runs short.
@@ -48,9 +50,10 @@ class Win32OutputFileTest : public testing::Test {
     return created_.back();
   }
 
+  // Sharing deletion too: a temporary being written opens only so.
   static std::string ContentOf(const std::wstring& path) {
-    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<missing>";
     std::string content(1 << 20, '\0');
     DWORD read = 0;
@@ -62,6 +65,39 @@ class Win32OutputFileTest : public testing::Test {
 
   static bool Exists(const std::wstring& path) {
     return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  static void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+  }
+
+  // The temporaries of `output` in its folder.
+  static int Temporaries(const std::wstring& output) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(SystemPath(output + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do {
+      ++count;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+  }
+
+  static std::uint64_t Now() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  }
+
+  static std::uint64_t LastWrite(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data);
+    return (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
   }
 
   static std::int32_t CreateError(const std::wstring& path) {
@@ -77,99 +113,103 @@ class Win32OutputFileTest : public testing::Test {
   std::vector<std::wstring> created_;
 };
 
-TEST_F(Win32OutputFileTest, WholeBlocksReachTheDiskBeforeCloseAndEverythingAfter) {
+TEST_F(Win32OutputFileTest, TheBytesGoToATemporaryThatCloseMakesTheOutput) {
   const std::wstring path = PathOf(L"out.ctf");
   auto file = Win32OutputFile::Create(path);
+  const std::wstring temporary = WideFromU16(file->PathWritten());
+  EXPECT_EQ(temporary.rfind(path + L".", 0), 0u) << "beside the output: " << temporary;
   const std::string block(TextOutput::kBufferSize, 'x');
   file->Text().Write(block);
   file->Text().Write("Phases\t1");
   file->Text().EndLine();
-  EXPECT_EQ(ContentOf(path).size(), TextOutput::kBufferSize);  // no flush per line
+  EXPECT_FALSE(Exists(path)) << "nothing under the output's name until it is complete";
+  EXPECT_EQ(ContentOf(temporary).size(), TextOutput::kBufferSize);  // no flush per line
   file->Close();
   EXPECT_FALSE(file->IsOpen());
   EXPECT_EQ(ContentOf(path), block + "Phases\t1\r\n");
+  EXPECT_EQ(Temporaries(path), 0);
 }
 
-TEST_F(Win32OutputFileTest, AnExistingFileIsEmptied) {
+TEST_F(Win32OutputFileTest, AnExistingOutputIsReplacedOnlyByACompleteFile) {
   const std::wstring path = PathOf(L"again.ctf");
-  auto first = Win32OutputFile::Create(path);
-  first->Text().Write("a longer first content");
-  first->Close();
+  WriteFileBytes(path, "a longer first content");
   auto second = Win32OutputFile::Create(path);
-  second->Text().Write("short");
+  second->Text().Write(std::string(TextOutput::kBufferSize + 5, 's'));
+  EXPECT_EQ(ContentOf(path), "a longer first content");
   second->Close();
-  EXPECT_EQ(ContentOf(path), "short");
+  EXPECT_EQ(ContentOf(path), std::string(TextOutput::kBufferSize + 5, 's'));
 }
 
-TEST_F(Win32OutputFileTest, AbandonAndDestructionDeleteTheFile) {
-  const std::wstring abandoned = PathOf(L"abandoned.ctf");
-  auto file = Win32OutputFile::Create(abandoned);
+// However the file is given up, abandoned or destroyed, what the output's
+// name held stays and the temporary goes (a killed process's temporary goes
+// with its handles: tests/faults).
+TEST_F(Win32OutputFileTest, AGivenUpFileLeavesTheOutputAsItWas) {
+  const std::wstring path = PathOf(L"kept.ctf");
+  WriteFileBytes(path, "the earlier result");
+  auto file = Win32OutputFile::Create(path);
   file->Text().Write(std::string(TextOutput::kBufferSize + 300, 'y'));
-  file->Abandon();
-  EXPECT_FALSE(Exists(abandoned));
+  const AbandonResult result = file->Abandon();
+  EXPECT_TRUE(result.removed);
+  EXPECT_EQ(ContentOf(path), "the earlier result");
+  EXPECT_EQ(Temporaries(path), 0);
 
   const std::wstring dropped = PathOf(L"dropped.ctf");
   Win32OutputFile::Create(dropped)->Text().Write("never closed");
   EXPECT_FALSE(Exists(dropped));
+  EXPECT_EQ(Temporaries(dropped), 0);
 }
 
-// A viewer holds the file open with write sharing but without delete sharing:
-// the file cannot be deleted, so it is left empty, and Abandon says so.
-TEST_F(Win32OutputFileTest, AFileAReaderKeepsIsLeftEmptyAndReportedNotRemoved) {
-  const std::wstring path = PathOf(L"held.ctf");
-  auto file = Win32OutputFile::Create(path);
-  HANDLE reader =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  file->Text().Write(std::string(TextOutput::kBufferSize + 300, 'y'));  // one block on the disk
-  const AbandonResult result = file->Abandon();
-  EXPECT_FALSE(result.removed);
-  EXPECT_EQ(result.code, ERROR_SHARING_VIOLATION);
-  EXPECT_TRUE(result.emptied);
-  EXPECT_EQ(GetFileSize(reader, nullptr), 0u);
-  EXPECT_FALSE(file->IsOpen());
-  const AbandonResult again = file->Abandon();
-  EXPECT_EQ(again.removed, result.removed);
-  EXPECT_EQ(again.code, result.code);
-  CloseHandle(reader);
-}
-
-// A close that fails (as a delayed write failing on a network share does)
-// gives the handle up: Close reports the code, and Abandon still removes the
-// file, which the run counts as incomplete.
-TEST_F(Win32OutputFileTest, AFailedCloseStillLetsTheFileBeRemoved) {
+// A failure after the last byte is written (the flush or the close, as a
+// delayed write failing on a network share) is an output error, and the
+// output keeps what it held; Abandon then removes the temporary.
+TEST_F(Win32OutputFileTest, AFailedFlushOrCloseLeavesTheOutputAsItWas) {
   static const auto failAfterClosing = [](HANDLE handle) -> BOOL {
     CloseHandle(handle);
     SetLastError(ERROR_UNEXP_NET_ERR);
     return FALSE;
   };
-  const std::wstring path = PathOf(L"network.ctf");
-  auto file = Win32OutputFile::Create(path);
-  file->Text().Write("complete, but not closed");
-  Win32OutputFile::ReplaceCloseHandleForTests(+failAfterClosing);
-  std::int32_t code = 0;
-  try {
-    file->Close();
-  } catch (const OutputError& error) {
-    code = error.code();
+  static const auto failFlush = [](HANDLE) -> BOOL {
+    SetLastError(ERROR_UNEXP_NET_ERR);
+    return FALSE;
+  };
+  const struct {
+    const char* what;
+    void (*arrange)(Win32OutputFile::HandleFunction);
+    Win32OutputFile::HandleFunction function;
+  } cases[] = {
+      {"flush", Win32OutputFile::ReplaceFlushForTests, +failFlush},
+      {"close", Win32OutputFile::ReplaceCloseHandleForTests, +failAfterClosing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring path = PathOf(L"network.ctf");
+    WriteFileBytes(path, "the earlier result");
+    auto file = Win32OutputFile::Create(path);
+    file->Text().Write("complete, but not on the disk");
+    c.arrange(c.function);
+    std::int32_t code = 0;
+    try {
+      file->Close();
+    } catch (const OutputError& error) {
+      code = error.code();
+    }
+    c.arrange(nullptr);
+    EXPECT_EQ(code, ERROR_UNEXP_NET_ERR);
+    EXPECT_EQ(ContentOf(path), "the earlier result");
+    EXPECT_TRUE(file->Abandon().removed);
+    EXPECT_EQ(ContentOf(path), "the earlier result");
+    EXPECT_EQ(Temporaries(path), 0);
   }
-  Win32OutputFile::ReplaceCloseHandleForTests(nullptr);
-  EXPECT_EQ(code, ERROR_UNEXP_NET_ERR);
-  EXPECT_TRUE(Exists(path));
-  EXPECT_TRUE(file->Abandon().removed);
-  EXPECT_FALSE(Exists(path));
 }
 
 // The handle is owned from the moment CreateFileW answers: when the buffer
-// cannot be made, it is closed (the file can be opened without sharing).
+// cannot be made, it is closed, and the temporary with it.
 TEST_F(Win32OutputFileTest, TheHandleIsClosedWhenTheBufferCannotBeMade) {
   const std::wstring path = PathOf(L"no-memory.ctf");
   g_failBufferAllocation = true;
   EXPECT_THROW(Win32OutputFile::Create(path), std::bad_alloc);
   g_failBufferAllocation = false;
-  HANDLE alone = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "still open: " << GetLastError();
-  if (alone != INVALID_HANDLE_VALUE) CloseHandle(alone);
+  EXPECT_EQ(Temporaries(path), 0);
 }
 
 TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
@@ -182,6 +222,7 @@ TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
   file->Text().Write("long");
   file->Close();
   EXPECT_EQ(ContentOf(path), "long");
+  EXPECT_EQ(Temporaries(path), 0);
   DeleteFileW(SystemPath(path).c_str());
   RemoveDirectoryW(SystemPath(sub).c_str());
 }
@@ -189,10 +230,93 @@ TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
 TEST_F(Win32OutputFileTest, CreateFailuresGiveTheSystemCode) {
   EXPECT_EQ(CreateError(folder_ + L"\\missing\\out.ctf"), ERROR_PATH_NOT_FOUND);  // 3
   EXPECT_EQ(CreateError(folder_), ERROR_ACCESS_DENIED);                           // 5: a folder in the way
-  const std::wstring busy = PathOf(L"busy.ctf");
-  auto holder = Win32OutputFile::Create(busy);
-  EXPECT_EQ(CreateError(busy), ERROR_SHARING_VIOLATION);  // 32
-  holder->Close();
+  // A program that holds the output open keeps it from being replaced: 32,
+  // before anything is written, also when it shares writing and deleting.
+  const std::wstring held = PathOf(L"held.ctf");
+  WriteFileBytes(held, "shown in a viewer");
+  for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+    HANDLE reader = CreateFileW(held.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateError(held), ERROR_SHARING_VIOLATION) << sharing;
+    CloseHandle(reader);
+  }
+  EXPECT_EQ(ContentOf(held), "shown in a viewer");
+  EXPECT_EQ(Temporaries(held), 0);
+}
+
+// A reader that opens the output while the conversion runs: the replacement
+// waits a moment, then fails with 32, and the output keeps what it held.
+TEST_F(Win32OutputFileTest, AReaderThatOpensTheOutputMeanwhileFailsTheClose) {
+  const std::wstring path = PathOf(L"opened.ctf");
+  WriteFileBytes(path, "the earlier result");
+  auto file = Win32OutputFile::Create(path);
+  file->Text().Write("the new result");
+  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::int32_t code = 0;
+  try {
+    file->Close();
+  } catch (const OutputError& error) {
+    code = error.code();
+  }
+  CloseHandle(reader);
+  EXPECT_EQ(code, ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(ContentOf(path), "the earlier result");
+  EXPECT_TRUE(file->Abandon().removed);
+  EXPECT_EQ(Temporaries(path), 0);
+}
+
+// Two converters writing the same output at once each write a file of their
+// own; each replaces the output in turn.
+TEST_F(Win32OutputFileTest, TwoFilesForOneOutputAtOnce) {
+  const std::wstring path = PathOf(L"twice.ctf");
+  auto first = Win32OutputFile::Create(path);
+  auto second = Win32OutputFile::Create(path);
+  EXPECT_NE(first->PathWritten(), second->PathWritten());
+  first->Text().Write("first");
+  second->Text().Write("second");
+  first->Close();
+  EXPECT_EQ(ContentOf(path), "first");
+  second->Close();
+  EXPECT_EQ(ContentOf(path), "second");
+  EXPECT_EQ(Temporaries(path), 0);
+}
+
+// What a run that was not given the time to clean up left (a power cut) goes
+// with the next file made for the same output; a temporary another
+// converter holds, and every other name, stay.
+TEST_F(Win32OutputFileTest, LeftoversOfTheOutputGoUnlessHeld) {
+  const std::wstring path = PathOf(L"map.ctf");
+  const std::wstring leftover = PathOf(L"map.ctf.0000abcd.tmp"), upperCase = PathOf(L"MAP.CTF.0000ABCE.TMP"),
+                     held = PathOf(L"map.ctf.1111abcd.tmp"), notATag = PathOf(L"map.ctf.backup.tmp"),
+                     another = PathOf(L"map2.ctf.0000abcd.tmp"), output = PathOf(L"map.ctf.0000abcd.ctf");
+  for (const std::wstring& name : {leftover, upperCase, held, notATag, another, output}) WriteFileBytes(name, "x");
+  HANDLE converter = CreateFileW(held.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(converter, INVALID_HANDLE_VALUE);
+  auto file = Win32OutputFile::Create(path);
+  EXPECT_FALSE(Exists(leftover));
+  EXPECT_FALSE(Exists(upperCase));
+  for (const std::wstring& name : {held, notATag, another, output}) EXPECT_TRUE(Exists(name)) << name;
+  CloseHandle(converter);
+  file->Close();
+}
+
+// The output's last write is the time its file was made, before the project
+// is read: a project saved while it converts is newer than its output.
+TEST_F(Win32OutputFileTest, TheOutputIsStampedWithTheTimeItsFileWasMade) {
+  const std::wstring path = PathOf(L"stamped.ctf");
+  const std::uint64_t before = Now();
+  auto file = Win32OutputFile::Create(path);
+  const std::uint64_t made = Now();
+  Sleep(200);
+  file->Text().Write("written later");
+  file->Close();
+  const std::uint64_t written = LastWrite(path);
+  // File times come from a coarser clock than the system time: a margin of 20 ms.
+  constexpr std::uint64_t kMargin = 20 * 10000;
+  EXPECT_GE(written + kMargin, before);
+  EXPECT_LE(written, made + kMargin);
 }
 
 TEST_F(Win32OutputFileTest, CharacterDevices) {

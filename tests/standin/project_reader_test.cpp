@@ -174,6 +174,19 @@ TEST_F(ReadProject, MissingProjectKeysAnswerZero) {
   EXPECT_EQ(library_.PhaseCount(h), 2);  // without PhaseCount: the number of phase sections
 }
 
+// The line tests use to make the stand-in DLL crash: read like any key,
+// checked as strictly, and only the point it names faults.
+TEST_F(ReadProject, FaultAtPointNamesOnePoint) {
+  auto h = Open("[Project]\nMode=2\nXCells=3\nYCells=1\nFaultAtPoint=1\n");
+  EXPECT_FALSE(library_.FaultsAt(h, 0));
+  EXPECT_TRUE(library_.FaultsAt(h, 1));
+  EXPECT_FALSE(library_.FaultsAt(h, 2));
+  EXPECT_FALSE(library_.FaultsAt(Open(kMinimal), 0)) << "without the line, no point faults";
+
+  const std::string path = WriteTestFile(TestFolder() + "bad.cpr", "[Project]\nFaultAtPoint=one\n");
+  EXPECT_NE(ReadProjectFile(path).error.find("FaultAtPoint: not a 32-bit integer"), std::string::npos);
+}
+
 TEST_F(ReadProject, PhaseCountKeyWinsOverTheSections) {
   auto h = Open("[Project]\nPhaseCount=-3\n[Phase1]\n");
   EXPECT_EQ(library_.PhaseCount(h), -3);

@@ -2,6 +2,7 @@
 // prepared answers in turn, message boxes are recorded and answered with OK.
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,9 @@ class DialogsDouble : public winui::UserDialogs {
   std::deque<std::optional<std::vector<std::wstring>>> choices;  // an empty deque throws
   std::vector<std::wstring> filters;
   std::vector<ShownMessage> messages;
+  // Also writes each message to stderr: what a process that ends after
+  // showing it (a death test) leaves to check.
+  bool echoToStderr = false;
 
   std::optional<std::vector<std::wstring>> ChooseFiles(HWND, std::wstring_view filter) override {
     filters.emplace_back(filter);
@@ -31,6 +35,16 @@ class DialogsDouble : public winui::UserDialogs {
 
   int ShowMessage(HWND, std::wstring_view text, std::wstring_view caption, UINT style) override {
     messages.push_back({std::wstring(text), std::wstring(caption), style});
+    if (echoToStderr) {
+      // UTF-8, for a death test's pattern: the process may end right after.
+      std::wstring line = L"message box, style " + std::to_wstring(style) + L": " + std::wstring(text) + L"\n";
+      const int size =
+          WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+      std::string bytes(static_cast<std::size_t>(size), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size, nullptr, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+      std::fflush(stderr);
+    }
     return IDOK;
   }
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/window_fixture.h"
 
 #include <fstream>
@@ -78,9 +79,10 @@ TEST_F(WindowRunTest, AProjectOfMode1StopsTheRunWithTheRestQueued) {
   EXPECT_TRUE(application.Terminated());
 }
 
-// The output of the project that stops the run is held by a reader without
-// delete sharing: the count message also says that it stays, empty.
-TEST_F(WindowRunTest, TheCountMessageSaysWhenTheStoppingProjectsOutputStays) {
+// The output of a project is checked before the project is read: a reader
+// holding it (here without delete sharing) ends the run with the output
+// error, also for a project of mode 1, and the earlier result stays as it is.
+TEST_F(WindowRunTest, AnOutputHeldByAReaderEndsTheRunBeforeTheProjectIsRead) {
   const std::wstring b = folder.WriteProject(L"b.cpr", 1, 3, 2);
   std::ofstream(Output(b), std::ios::binary) << "an earlier result";
   HANDLE reader = CreateFileW(Output(b).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -88,13 +90,14 @@ TEST_F(WindowRunTest, TheCountMessageSaysWhenTheStoppingProjectsOutputStays) {
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   form.AppendToQueue({b});
   Click(form.Button2);
-  EXPECT_EQ(GetFileSize(reader, nullptr), 0u);
   CloseHandle(reader);
 
+  EXPECT_EQ(ReadBytes(Output(b)), "an earlier result");
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, L"0 file(s) converted\r\n\r\nThe incomplete output " + Output(b).wstring() +
-                                          L" could not be removed (code 32); it is empty.");
-  EXPECT_TRUE(application.Terminated());
+  EXPECT_EQ(dialogs.messages[0].text,
+            L"Erreur E/S 32.\r\n\r\nOutput file: " + Output(b).wstring() + L"\r\nError code: 32");
+  EXPECT_EQ(Queue(), (Paths{b}));
+  EXPECT_FALSE(application.Terminated());
 }
 
 TEST_F(WindowRunTest, AnOutputErrorIsShownAndTheWindowStaysUsableWithTheEntryFirst) {
