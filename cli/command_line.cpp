@@ -3,14 +3,24 @@
 CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   CommandLine line;
   bool optionsEnded = false;
-  for (const std::u16string& argument : arguments) {
+  for (auto next = arguments.begin(); next != arguments.end(); ++next) {
+    const std::u16string& argument = *next;
     if (!optionsEnded && argument == u"--") {
       optionsEnded = true;
     } else if (!optionsEnded && (argument == u"--help" || argument == u"-h" || argument == u"/?")) {
       line.action = CommandLine::Action::Help;
       return line;
+    } else if (!optionsEnded && argument == u"--version") {
+      line.action = CommandLine::Action::Version;
+      return line;
     } else if (!optionsEnded && argument == u"--update") {
       line.update = true;
+    } else if (!optionsEnded && argument == u"--core-library") {
+      if (next + 1 == arguments.end() || next[1].empty()) {
+        line.problem = u"--core-library needs the path of hklcore5.dll or of its folder";
+        return line;
+      }
+      line.coreLibrary = *++next;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == u'-') {
       // A project whose name starts with "-" is given after "--".
       line.problem = u"unknown option " + argument;
@@ -31,7 +41,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 }
 
 std::u16string UsageText() {
-  return u"Usage: vantorel-cli [--update] [--] PROJECT...\r\n"
+  return u"Usage: vantorel-cli [--update] [--core-library PATH] [--] PROJECT...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
          u"under the same name with the extension .ctf, and prints one line per\r\n"
@@ -50,6 +60,15 @@ std::u16string UsageText() {
          u"               the project (and after its points file) is skipped and reported\r\n"
          u"               as \"up to date: PATH\"; the count line then reads\r\n"
          u"               \"N file(s) converted, M up to date\"\r\n"
+         u"  --core-library PATH\r\n"
+         u"               the core library hklcore5.dll to read the projects with: the\r\n"
+         u"               file or its folder. Without it the library is looked for at\r\n"
+         u"               the file or folder that VANTOREL_CORE_LIBRARY names, in the\r\n"
+         u"               folder remembered by the installer or the window, beside this\r\n"
+         u"               program, then on the system's search path. When it is not\r\n"
+         u"               found or cannot be used, one line on stderr says why and the\r\n"
+         u"               exit code is 1; nothing is converted\r\n"
+         u"  --version    show the program's version\r\n"
          u"  --help, -h   show this text\r\n"
          u"  --           what follows is a project even when it starts with \"-\"\r\n"
          u"\r\n"

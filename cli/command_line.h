@@ -1,16 +1,19 @@
-// The console converter's command line: `vantorel-cli [--update] [--] PROJECT...`,
-// where a project may also be a folder or a wildcard (expanded by the caller).
+// The console converter's command line:
+// `vantorel-cli [--update] [--core-library PATH] [--] PROJECT...`, where a
+// project may also be a folder or a wildcard (expanded by the caller).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct CommandLine {
-  enum class Action { Convert, Help, UsageError };
+  enum class Action { Convert, Help, Version, UsageError };
   Action action = Action::UsageError;
   std::vector<std::u16string> projects;  // as given; expanded and made full by the caller
   bool update = false;                   // --update: skip projects whose output is up to date
-  std::u16string problem;                // for UsageError
+  std::optional<std::u16string> coreLibrary;  // --core-library: hklcore5.dll or its folder
+  std::u16string problem;                     // for UsageError
 };
 
 // `arguments` excludes the program name.

@@ -20,10 +20,12 @@
 #include "conversion/win32_ansi_code_page.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
+#include "core/win32_core_library_binding.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
 #include "win32/win32_full_path.h"
 #include "win32/win32_text.h"
+#include "vantorel_version.h"
 
 namespace {
 
@@ -177,8 +179,17 @@ int wmain(int argc, wchar_t** argv) {
       err.WriteLine(u"vantorel-cli: " + line.problem);
       err.Write(UsageText());
       return kUsageError;
+    case CommandLine::Action::Version:
+      out.WriteLine(u"vantorel-cli " VANTOREL_VERSION_TEXT);
+      return kAllConverted;
     case CommandLine::Action::Convert:
       break;
+  }
+  // The core library is found and checked before anything is converted.
+  const CoreLibraryBinding core = BindCoreLibrary(CoreLibrarySearchInputsOfProcess(line.coreLibrary));
+  if (!core.bound) {
+    err.WriteLine(u"vantorel-cli: " + CoreLibraryProblemLine(core.problem));
+    return kRunError;
   }
   return Convert(line, out, err);
 }

@@ -3,6 +3,7 @@
 #include "app/resource.h"
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
+#include "ui/handed_paths.h"
 #include "ui/logo_picture.h"
 #include "ui/queue_paths.h"
 #include "ui/run_error_details.h"
@@ -14,6 +15,11 @@
 namespace {
 
 enum ControlId : int { kLabel2 = 100, kImage1, kButton1, kButton2, kListBox1, kLabel1, kProgressBar1 };
+
+// Posted to itself after paths were handed over: they are queued then, so
+// that the program that handed them over is not kept waiting for a folder
+// walk.
+constexpr UINT kQueueHandedPaths = WM_APP + 1;
 
 // Two lines of Label2 in Tahoma 8 pt; a third would be cut off.
 constexpr wchar_t kNotice[] =
@@ -82,6 +88,26 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) { AppendToQueue(QueueEntriesFor(paths)); }
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (copy == nullptr || copy->dwData != kHandedPathsKind) return FALSE;
+    auto paths = DecodeHandedPaths(copy->lpData, copy->cbData);
+    if (!paths) return FALSE;
+    handedPaths_.push_back(std::move(*paths));
+    PostMessageW(Handle(), kQueueHandedPaths, 0, 0);
+    return TRUE;
+  }
+  if (message == kQueueHandedPaths) {
+    if (handedPaths_.empty()) return 0;
+    const std::vector<std::wstring> paths = std::move(handedPaths_.front());
+    handedPaths_.pop_front();
+    OnDropFiles(paths);
+    return 0;
+  }
+  return winui::Form::HandleMessage(message, wParam, lParam);
+}
 
 // Logging off or shutting down: the process may be ended as soon as this
 // returns, perhaps before control is back in the run, so the run's incomplete

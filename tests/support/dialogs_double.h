@@ -1,5 +1,6 @@
 // Answers the window's dialogs in tests: the open-file dialog gives the
-// prepared answers in turn, message boxes are recorded and answered with OK.
+// prepared answers in turn, message boxes are recorded and answered with the
+// prepared answers in turn, then with OK.
 #pragma once
 
 #include <deque>
@@ -20,6 +21,9 @@ class DialogsDouble : public winui::UserDialogs {
   std::deque<std::optional<std::vector<std::wstring>>> choices;  // an empty deque throws
   std::vector<std::wstring> filters;
   std::vector<ShownMessage> messages;
+  std::deque<std::optional<std::wstring>> fileChoices;  // ChooseFile's answers; an empty deque throws
+  std::vector<std::wstring> fileTitles;
+  std::deque<int> answers;  // ShowMessage's answers; IDOK when empty
 
   std::optional<std::vector<std::wstring>> ChooseFiles(HWND, std::wstring_view filter) override {
     filters.emplace_back(filter);
@@ -29,8 +33,20 @@ class DialogsDouble : public winui::UserDialogs {
     return answer;
   }
 
+  std::optional<std::wstring> ChooseFile(HWND, std::wstring_view filter, std::wstring_view title) override {
+    filters.emplace_back(filter);
+    fileTitles.emplace_back(title);
+    if (fileChoices.empty()) throw std::runtime_error("No file choice prepared");
+    auto answer = fileChoices.front();
+    fileChoices.pop_front();
+    return answer;
+  }
+
   int ShowMessage(HWND, std::wstring_view text, std::wstring_view caption, UINT style) override {
     messages.push_back({std::wstring(text), std::wstring(caption), style});
-    return IDOK;
+    if (answers.empty()) return IDOK;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
 };
