@@ -5,8 +5,9 @@
 #     the DLL exports exactly the core library's operations, undecorated, and
 #     each one pops its stdcall argument bytes (ret $N in its own code);
 #   inspect_win32.sh program OBJDUMP Program.exe
-#     the program is a PE32 i386 executable whose imports from hklcore5.dll are
-#     exactly the undecorated names of the operations it calls.
+#     the program is a PE32 i386 executable that does not need hklcore5.dll to
+#     load (no load-time import of it) and whose delay-loaded imports from it
+#     are exactly the undecorated names of the operations it calls.
 set -u
 mode=$1 objdump=$2 file=$3
 
@@ -73,14 +74,14 @@ $(diff -u "$(printf '%s' "$expected" > /tmp/inspect.$$.e; echo /tmp/inspect.$$.e
   done || failures=$((failures + 1))
   ;;
 program)
-  imports=$(echo "$headers" | awk '
-    /DLL Name:/ { inside = (tolower($3) == "hklcore5.dll"); next }
-    inside && /^$/ { inside = 0 }
-    inside && /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[^[:space:]]+$/ { print $3 }' | sort)
+  loadtime=$(echo "$headers" | awk '/DLL Name:/ && tolower($3) == "hklcore5.dll"')
+  [ -z "$loadtime" ] && echo "ok: hklcore5.dll is not a load-time import" ||
+    fail "hklcore5.dll is a load-time import: the program would not start without it"
+  imports=$(python3 "$(dirname "$0")/delay_imports.py" "$file" | awk 'tolower($1) == "hklcore5.dll" { print $2 }' | sort)
   expected=$(echo "$operations" | cut -d' ' -f1 | grep -v '^AppUnregister$' | sort)
   [ -n "$imports" ] || fail "imports nothing from hklcore5.dll"
   if [ "$imports" != "$expected" ]; then
-    fail "imports from hklcore5.dll differ from the operations it calls:
+    fail "delay-loaded imports from hklcore5.dll differ from the operations it calls:
 got:
 $imports
 expected:
