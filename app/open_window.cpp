@@ -107,8 +107,7 @@ bool HandPathsTo(HWND window, const std::vector<std::wstring>& paths) {
   COPYDATASTRUCT copy{kHandedPathsKind, static_cast<DWORD>(data.size() * sizeof(wchar_t)),
                       const_cast<wchar_t*>(data.data())};
   DWORD_PTR taken = FALSE;
-  if (!SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG, 30000,
-                           &taken) ||
+  if (!SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG, 30000, &taken) ||
       taken != TRUE) {
     return false;
   }

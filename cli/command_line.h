@@ -12,8 +12,9 @@ struct CommandLine {
   Action action = Action::UsageError;
   std::vector<std::u16string> projects;  // as given; expanded and made full by the caller
   bool update = false;                   // --update: skip projects whose output is up to date
-  std::optional<std::u16string> coreLibrary;  // --core-library: hklcore5.dll or its folder
-  std::u16string problem;                     // for UsageError
+  std::u16string problem;                // for UsageError
+  // --core-library: hklcore5.dll or its folder.
+  std::optional<std::u16string> coreLibrary;
 };
 
 // `arguments` excludes the program name.

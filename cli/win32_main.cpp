@@ -23,9 +23,9 @@
 #include "core/win32_core_library_binding.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
+#include "vantorel_version.h"
 #include "win32/win32_full_path.h"
 #include "win32/win32_text.h"
-#include "vantorel_version.h"
 
 namespace {
 

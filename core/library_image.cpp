@@ -21,7 +21,8 @@ std::optional<std::u16string> LibraryImageProblem(std::string_view head, ImageMa
   const std::size_t peHeader = Read(head, kNewHeaderOffsetField, 4);
   // Signature (4 bytes), then the file header: machine (2), sections (2),
   // time (4), symbols (4 + 4), optional header size (2), characteristics (2).
-  if (peHeader > head.size() || head.size() - peHeader < 24 || head.substr(peHeader, 4) != std::string_view("PE\0\0", 4)) {
+  if (peHeader > head.size() || head.size() - peHeader < 24 ||
+      head.substr(peHeader, 4) != std::string_view("PE\0\0", 4)) {
     return notLibrary;
   }
   const auto fileMachine = static_cast<ImageMachine>(Read(head, peHeader + 4, 2));

@@ -17,11 +17,24 @@ const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const 
 std::u16string U16(std::wstring_view text) { return {reinterpret_cast<const char16_t*>(text.data()), text.size()}; }
 
 // Every operation the program calls (AppUnregister is declared, never called).
-constexpr const char* kOperations[] = {
-    "AppRegister",     "PrjOpen",          "PrjClose",       "PrjGetProjectMode",    "PrjGetXCells",
-    "PrjGetYCells",    "HeadGet",          "PhaseGetCount",  "PhaseGetCrySet",       "MeasGetPhaseID",
-    "MeasGetNumberOfBands", "MeasGetErrorCode", "MeasGetEuler1", "MeasGetEuler2",    "MeasGetEuler3",
-    "MeasGetMAD",      "MeasGetBandContrast", "MeasGetBandSlope"};
+constexpr const char* kOperations[] = {"AppRegister",
+                                       "PrjOpen",
+                                       "PrjClose",
+                                       "PrjGetProjectMode",
+                                       "PrjGetXCells",
+                                       "PrjGetYCells",
+                                       "HeadGet",
+                                       "PhaseGetCount",
+                                       "PhaseGetCrySet",
+                                       "MeasGetPhaseID",
+                                       "MeasGetNumberOfBands",
+                                       "MeasGetErrorCode",
+                                       "MeasGetEuler1",
+                                       "MeasGetEuler2",
+                                       "MeasGetEuler3",
+                                       "MeasGetMAD",
+                                       "MeasGetBandContrast",
+                                       "MeasGetBandSlope"};
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Vantorel";
 constexpr wchar_t kCoreLibraryValue[] = L"CoreLibrary";
@@ -105,7 +118,8 @@ std::optional<std::u16string> HeadersProblem(const std::u16string& file) {
 std::optional<std::u16string> MissingOperations(HMODULE module) {
   std::vector<std::u16string> missing;
   for (const char* name : kOperations) {
-    if (GetProcAddress(module, name) == nullptr) missing.emplace_back(name, name + std::char_traits<char>::length(name));
+    if (GetProcAddress(module, name) == nullptr)
+      missing.emplace_back(name, name + std::char_traits<char>::length(name));
   }
   if (missing.empty()) return std::nullopt;
   std::u16string text = u"lacks the operation " + missing.front();
@@ -212,9 +226,8 @@ CoreLibrarySearchInputs CoreLibrarySearchInputsOfProcess(std::optional<std::u16s
   }
   inputs.remembered = RememberedCoreLibrary();
   const std::u16string program = ModuleFileName(nullptr);
-  inputs.programFolder = program.substr(0, program.find_last_of(u"\\/") == std::u16string::npos
-                                               ? 0
-                                               : program.find_last_of(u"\\/"));
+  inputs.programFolder =
+      program.substr(0, program.find_last_of(u"\\/") == std::u16string::npos ? 0 : program.find_last_of(u"\\/"));
   return inputs;
 }
 

@@ -46,12 +46,12 @@ std::u16string RememberedPathFor(const std::u16string& file) {
 bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title) {
   CoreLibraryBinding binding = core.Search();
   while (!binding.bound) {
-    if (dialogs.ShowMessage(nullptr, CoreLibraryProblemMessage(binding.problem), title,
-                            MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
+    if (dialogs.ShowMessage(nullptr, CoreLibraryProblemMessage(binding.problem), title, MB_OKCANCEL | MB_ICONWARNING) !=
+        IDOK) {
       return false;
     }
-    const auto chosen = dialogs.ChooseFile(
-        nullptr, std::wstring_view(kLibraryFilter, std::size(kLibraryFilter) - 1), L"Locate hklcore5.dll");
+    const auto chosen = dialogs.ChooseFile(nullptr, std::wstring_view(kLibraryFilter, std::size(kLibraryFilter) - 1),
+                                           L"Locate hklcore5.dll");
     if (!chosen) return false;
     binding = core.BindFile(U16FromWide(*chosen));
     // Not remembering is no reason to stop: the library is in use all the same.

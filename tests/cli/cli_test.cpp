@@ -219,7 +219,8 @@ TEST_F(CliTest, TheCoreLibraryIsFoundEachWayOrNamedWhenMissingOrWrong) {
   std::ofstream(dir_ / "wrong" / "hklcore5.dll", std::ios::binary) << other;
 
   const std::string beside = Full("bin\\hklcore5.dll");
-  const std::string notFound = "vantorel-cli: hklcore5.dll, the acquisition software's core library, was not found (looked in: ";
+  const std::string notFound =
+      "vantorel-cli: hklcore5.dll, the acquisition software's core library, was not found (looked in: ";
   const std::string useOption = "; give the right hklcore5.dll with --core-library PATH\r\n";
   const struct {
     const char* what;
@@ -229,15 +230,17 @@ TEST_F(CliTest, TheCoreLibraryIsFoundEachWayOrNamedWhenMissingOrWrong) {
     std::string err;
   } cases[] = {
       {"the option, a folder", L"--core-library lib a.cpr", nullptr, 0, ""},
-      {"the option, the file", L"--core-library \"" + (dir_ / "lib" / "hklcore5.dll").wstring() + L"\" a.cpr",
-       nullptr, 0, ""},
+      {"the option, the file", L"--core-library \"" + (dir_ / "lib" / "hklcore5.dll").wstring() + L"\" a.cpr", nullptr,
+       0, ""},
       {"the variable", L"a.cpr", L"lib", 0, ""},
       {"the option before the variable", L"--core-library lib a.cpr", L"empty", 0, ""},
       {"none anywhere", L"a.cpr", nullptr, 1,
-       notFound + beside + " (beside the program); the system's search path); give its file or folder with "
-                           "--core-library PATH\r\n"},
+       notFound + beside +
+           " (beside the program); the system's search path); give its file or folder with "
+           "--core-library PATH\r\n"},
       {"an option naming no library", L"--core-library empty a.cpr", L"lib", 1,
-       notFound + Full("empty\\hklcore5.dll") + " (--core-library)); give its file or folder with --core-library PATH\r\n"},
+       notFound + Full("empty\\hklcore5.dll") +
+           " (--core-library)); give its file or folder with --core-library PATH\r\n"},
       {"a variable naming no library", L"a.cpr", L"empty", 1,
        notFound + Full("empty\\hklcore5.dll") +
            " (VANTOREL_CORE_LIBRARY)); give its file or folder with --core-library PATH\r\n"},

@@ -39,18 +39,37 @@ TEST(CoreLibrarySearch, TheFirstPlaceHoldingTheLibraryIsUsed) {
       {"the option first", true, true, true, {in(opt), in(env), in(mem), in(prog)}, {{Source::Option, in(opt)}}, {}},
       {"the variable next", false, true, true, {in(env), in(mem), in(prog)}, {{Source::Environment, in(env)}}, {}},
       {"the remembered folder next", false, false, true, {in(mem), in(prog)}, {{Source::Remembered, in(mem)}}, {}},
-      {"beside the program next", false, false, true, {in(prog)}, {{Source::BesideProgram, in(prog)}},
+      {"beside the program next",
+       false,
+       false,
+       true,
+       {in(prog)},
+       {{Source::BesideProgram, in(prog)}},
        {{Source::Remembered, in(mem)}}},
-      {"the system's search last", false, false, true, {}, {{Source::SystemSearch, u""}},
+      {"the system's search last",
+       false,
+       false,
+       true,
+       {},
+       {{Source::SystemSearch, u""}},
        {{Source::Remembered, in(mem)}, {Source::BesideProgram, in(prog)}}},
-      {"nothing remembered", false, false, false, {}, {{Source::SystemSearch, u""}},
+      {"nothing remembered",
+       false,
+       false,
+       false,
+       {},
+       {{Source::SystemSearch, u""}},
        {{Source::BesideProgram, in(prog)}}},
       // What the user named for this run is used or nothing is: never another
       // library in its place.
-      {"an option naming no library", true, true, false, {in(env), in(prog)}, std::nullopt,
+      {"an option naming no library",
+       true,
+       true,
+       false,
+       {in(env), in(prog)},
+       std::nullopt,
        {{Source::Option, in(opt)}}},
-      {"a variable naming no library", false, true, false, {in(prog)}, std::nullopt,
-       {{Source::Environment, in(env)}}},
+      {"a variable naming no library", false, true, false, {in(prog)}, std::nullopt, {{Source::Environment, in(env)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +105,8 @@ TEST(CoreLibrarySearch, APathNamesTheFileOrItsFolder) {
   CoreLibrarySearchInputs empty;
   empty.environment = u"";  // an empty variable counts as unset
   empty.programFolder = u"D:\\lib";
-  EXPECT_EQ(SearchCoreLibrary(empty, files).candidate, (CoreLibraryPlace{Source::BesideProgram, u"D:\\lib\\hklcore5.dll"}));
+  EXPECT_EQ(SearchCoreLibrary(empty, files).candidate,
+            (CoreLibraryPlace{Source::BesideProgram, u"D:\\lib\\hklcore5.dll"}));
 }
 
 TEST(CoreLibrarySearch, TheConsoleLineSaysWhereItLookedAndWhatToDo) {

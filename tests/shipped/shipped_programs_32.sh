@@ -71,6 +71,17 @@ else
   fail "the 32-bit console converter failed: $(cat "$work/cli32.log")"
 fi
 
+# The 32-bit console converter given the 64-bit stand-in: named as such, exit 1.
+if run32 "$work/program32/vantorel-cli.exe" --core-library "$(windows_path "$standin64")" small.cpr \
+    >"$work/wrong-kind.log" 2>&1; then
+  fail "the 32-bit console converter accepted the 64-bit stand-in"
+elif grep -q "cannot be used: not a 32-bit library (it is a 64-bit one)" "$work/wrong-kind.log"; then
+  echo "named: $(tr -d '\r' <"$work/wrong-kind.log")"
+else
+  fail "the 32-bit console converter's line for the 64-bit stand-in: $(cat "$work/wrong-kind.log")"
+fi
+[ ! -f "$maps/small.ctf" ] || fail "a file was written with a library of the wrong kind"
+
 # The 32-bit window, one project a run.
 for p in "$@"; do
   if run32 "$driver32" "$(windows_path "$work/program32/Vantorel.exe")" "$(windows_path "$maps/$p")" 600 \

@@ -15,8 +15,8 @@ namespace {
 
 class CoreDouble final : public CoreLibraryAccess {
  public:
-  CoreLibraryBinding searched;                              // what the search answers
-  std::map<std::u16string, CoreLibraryBinding> files;       // what each chosen file answers
+  CoreLibraryBinding searched;                         // what the search answers
+  std::map<std::u16string, CoreLibraryBinding> files;  // what each chosen file answers
   std::vector<std::u16string> remembered;
 
   CoreLibraryBinding Search() override { return searched; }
@@ -32,8 +32,11 @@ CoreLibraryBinding Unusable(const std::u16string& file, const std::u16string& ca
   return {false, u"", {file, cause, {}}};
 }
 CoreLibraryBinding NotFound() {
-  return {false, u"", {u"", u"", {{CoreLibrarySource::BesideProgram, u"C:\\tools\\hklcore5.dll"},
-                                 {CoreLibrarySource::SystemSearch, u""}}}};
+  return {false,
+          u"",
+          {u"",
+           u"",
+           {{CoreLibrarySource::BesideProgram, u"C:\\tools\\hklcore5.dll"}, {CoreLibrarySource::SystemSearch, u""}}}};
 }
 
 TEST(CoreLibraryPrompt, AFoundLibraryAsksNothing) {
@@ -48,7 +51,8 @@ TEST(CoreLibraryPrompt, AFoundLibraryAsksNothing) {
 TEST(CoreLibraryPrompt, AWrongFileThenTheRightOneIsRemembered) {
   CoreDouble core;
   core.searched = NotFound();
-  core.files[u"C:\\x64\\hklcore5.dll"] = Unusable(u"C:\\x64\\hklcore5.dll", u"not a 32-bit library (it is a 64-bit one)");
+  core.files[u"C:\\x64\\hklcore5.dll"] =
+      Unusable(u"C:\\x64\\hklcore5.dll", u"not a 32-bit library (it is a 64-bit one)");
   core.files[u"C:\\Acq\\Bin\\hklcore5.dll"] = Bound(u"C:\\Acq\\Bin\\hklcore5.dll");
   DialogsDouble dialogs;
   dialogs.fileChoices = {L"C:\\x64\\hklcore5.dll", L"C:\\Acq\\Bin\\hklcore5.dll"};
