@@ -62,7 +62,7 @@ demo: setup $(BUILD_ROOT)/native/build.ninja $(BUILD_ROOT)/win64/build.ninja
 
 # The benchmarks use a native build without sanitizers, and only the programs they run.
 BENCH_NATIVE_TARGETS := vantorel-make-project run-measured convert-bench formatting-floor forms-bench
-BENCH_WIN64_TARGETS := vantorel-cli Vantorel vantorel-window-driver hklcore5_standin
+BENCH_WIN64_TARGETS := vantorel-cli Vantorel Vantorel-slow-screen vantorel-window-driver hklcore5_standin
 $(BUILD_ROOT)/native-release/build.ninja:
 	cmake -S . -B $(BUILD_ROOT)/native-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_SANITIZE=OFF
 

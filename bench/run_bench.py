@@ -9,7 +9,10 @@ in one invocation, each figure the median of several runs:
     resident memory of the Wine process), with all its threads and with one
     (VANTOREL_THREADS=1: the run's own thread formats every point);
   - the window's run under Wine (click on "Convert to CTF" to the count
-    message, timed by vantorel-window-driver.exe; peak working set);
+    message, timed by vantorel-window-driver.exe; peak working set), also
+    on a slow screen: Vantorel-slow-screen.exe, whose progress bar takes
+    30 ms to move, so that every round of the window's events takes longer
+    than the run's interval between rounds (1 M points only);
   - the shared conversion code natively, without Wine (for reference);
   - the formatting floor (std::to_chars, 64 KiB writes);
   - numpy.savetxt of the same columns (1 M points only: it is slow);
@@ -89,7 +92,11 @@ class Suite:
         self.wine_run = os.path.join(source, "scripts", "wine-run.sh")
         self.wine = "/usr/lib/wine/wine64"
         self.measurer = os.path.join(self.native, "run-measured")
-        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.win, "wineprefix"), WINEDEBUG="-all")
+        prefix = os.path.join(self.win, "wineprefix")
+        # Wine's variables of the caller (another prefix, WINEARCH=win32, a
+        # debug channel list) never reach the measured programs.
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+        self.env.update(WINEPREFIX=prefix, VANTOREL_WINEPREFIX=prefix, WINEDEBUG="-all")
         self.results = {}
 
     # --- set-up
@@ -125,6 +132,7 @@ class Suite:
         """A copy of each Windows program beside the stand-in core library."""
         os.makedirs(self.programs, exist_ok=True)
         for path in [os.path.join(self.win, "bin", "vantorel-cli.exe"), os.path.join(self.win, "bin", "Vantorel.exe"),
+                     os.path.join(self.win, "bin", "Vantorel-slow-screen.exe"),
                      os.path.join(self.win, "bin", "vantorel-window-driver.exe"),
                      os.path.join(self.win, "standin", "hklcore5.dll")]:
             shutil.copy2(self.need(path), self.programs)
@@ -148,10 +156,10 @@ class Suite:
                                               windows_path(self.project(name))], env=env)
         return run
 
-    def window(self, name):
+    def window(self, name, program="Vantorel.exe"):
         self.wine_server()
         _, out = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-window-driver.exe"),
-                                              windows_path(os.path.join(self.programs, "Vantorel.exe")),
+                                              windows_path(os.path.join(self.programs, program)),
                                               windows_path(self.project(name)), str(TIMEOUT)],
                               env=self.env, capture=True)
         fields = dict(part.split("=", 1) for part in out.split() if "=" in part)
@@ -230,6 +238,13 @@ class Suite:
                 if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
                     raise BenchError("the window's file %s differs from the converter's %s" %
                                      (self.output_of(name), kept))
+                if name == SIZES[0][0]:
+                    self.settle()
+                    self.record("window, slow screen", name, self.window(name, "Vantorel-slow-screen.exe"),
+                                self.output_of(name))
+                    if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
+                        raise BenchError("the slow screen's file %s differs from the converter's %s" %
+                                         (self.output_of(name), kept))
                 os.replace(kept, self.output_of(name))
                 native = os.path.join(self.data, name + ".native.ctf")
                 self.settle()
@@ -275,6 +290,7 @@ def report(suite, forms):
     lines.append("|---|---|---|---|---|---|---|---|")
     rows = [("converter, 1 thread", "console converter (Wine)", 1),
             ("converter", "console converter (Wine)", ALL_THREADS), ("window", "window's run (Wine)", ALL_THREADS),
+            ("window, slow screen", "window's run, slow screen (Wine)", ALL_THREADS),
             ("converter natively", "converter code natively", 1), ("formatting floor", "formatting floor", 1),
             ("numpy savetxt", "numpy savetxt", 1)]
     for key, title, threads in rows:
@@ -321,6 +337,12 @@ def report(suite, forms):
         v = r[("window", name)]["wall"] / conv
         ratio("window's run / console converter (%d threads)" % ALL_THREADS, name, "%.2f" % v, "<= 1.1", v <= 1.1)
     first = SIZES[0][0]
+    # Every round of events costs 30 ms and is due 15 ms after the one before
+    # ended: at most (15 + 30) / 15 = 3 times the converter. Were the rounds
+    # tied to the points, it would be one round of 30 ms per point (8 hours).
+    v = r[("window, slow screen", first)]["wall"] / r[("converter", first)]["wall"]
+    ratio("window's run on a slow screen / console converter (%d threads)" % ALL_THREADS, first, "%.2f" % v,
+          "<= 3.5", v <= 3.5)
     v = r[("numpy savetxt", first)]["wall"] / r[("converter", first)]["wall"]
     ratio("numpy savetxt / console converter (%d threads)" % ALL_THREADS, first, "%.1f" % v, ">= 10", v >= 10)
     v = r[("numpy savetxt", first)]["wall"] / r[("converter, 1 thread", first)]["wall"]

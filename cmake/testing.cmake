@@ -5,10 +5,22 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-# vantorel_add_test(NAME SOURCES... LIBS ...): a GoogleTest program in tests/,
-# registered with CTest where this build can run it.
+# vantorel_add_test(NAME SOURCES... LIBS ... [TIMEOUT S] [TIMEOUT_32 S]): a
+# GoogleTest program in tests/, registered with CTest where this build can run
+# it. Each test has a time limit of its own, about three times what it took
+# on a loaded 2-core machine, so that a stuck test is seen in minutes:
+#   TIMEOUT     each case, where every case runs in a process of its own
+#               (natively and under wine64); 30 s unless given
+#   TIMEOUT_32  the whole program under the emulated 32-bit Wine, where one
+#               process runs all its cases; 60 s unless given
 function(vantorel_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;TIMEOUT_32" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 30)
+  endif()
+  if(NOT T_TIMEOUT_32)
+    set(T_TIMEOUT_32 60)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_TEST_BIN})
@@ -19,8 +31,9 @@ function(vantorel_add_test name)
     # and make its windows), so each program runs all its cases in one
     # process: the same cases, one CTest test per program.
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT_32})
   elseif(VANTOREL_RUN_TESTS)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
+      WORKING_DIRECTORY ${VANTOREL_TEST_BIN} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
 endfunction()

@@ -26,8 +26,8 @@ ls -l "$demo"/*.cpr "$demo"/*.bin
 cp "$converter" "$standin" "$demo/converter/"
 
 echo "=== Converting under Wine: vantorel-cli small.cpr medium.cpr large.cpr"
-WINEPREFIX="$root/win64/wineprefix"
-export WINEPREFIX
+VANTOREL_WINEPREFIX="$root/win64/wineprefix"
+export VANTOREL_WINEPREFIX
 start=$(date +%s)
 status=0
 (cd "$demo" && "$here/wine-run.sh" "$demo/converter/vantorel-cli.exe" small.cpr medium.cpr large.cpr) || status=$?

@@ -10,6 +10,9 @@
 set -u
 root=${1:-build}; jobs=${2:-2}
 cd "$(dirname "$0")/.."
+# The suite's Wine takes nothing from the caller's environment (another
+# prefix, WINEARCH, WINESERVER, a debug channel list): see wine-env.sh.
+. scripts/wine-env.sh
 failed=""
 timings=""
 retries=""
@@ -42,7 +45,7 @@ for t in win64 win32; do
   case "$failed" in *"build-$t"*) continue ;; esac
   case "$t:$failed" in win32:*run32*) continue ;; esac
   runner=wine-run.sh; [ "$t" = win32 ] && runner=wine32-run.sh
-  if ! (cd "$root/$t" && WINEPREFIX="$(pwd)/wineprefix" VANTOREL_RUN32="$(cd .. && pwd)/run32" \
+  if ! (cd "$root/$t" && VANTOREL_WINEPREFIX="$(pwd)/wineprefix" VANTOREL_RUN32="$(cd .. && pwd)/run32" \
         sh "$scripts/$runner" cmd.exe /c exit </dev/null >/dev/null); then
     echo "the $t Wine prefix could not be made"; failed="$failed prefix-$t"
   fi
@@ -55,15 +58,17 @@ for t in native tsan win32 win64 fuzz; do
   echo "=== test $t"
   log="$root/$t/ctest.log"
   start=$(now)
-  # A Windows program's process under Wine now and then dies at its start
-  # when the machine is loaded; such a test runs once more. The first
-  # failure stays in the log and is counted in the summary below.
+  # A guard against the emulator's rare failures at a process's start: a
+  # Windows test that fails runs once more. A fresh clone needs none; every
+  # test that did is named in the summary below, its first failure stays in
+  # the log. Each test has its own time limit (tests/CMakeLists.txt).
   repeat=""
   case "$t" in win32|win64) repeat="--repeat until-pass:2" ;; esac
-  (cd "$root/$t" && ctest --output-on-failure -j "$jobs" --timeout 600 $repeat) 2>&1 | tee "$log"
-  retried=$(grep -cE '^[0-9]+/[0-9]+ Test +#[0-9]+:.*\*\*\*(Failed|Timeout|Exception)' "$log")
-  [ "$retried" -eq 0 ] || retries="$retries
-  $t: $retried test(s) failed on their first run and ran once more (see $log)"
+  (cd "$root/$t" && ctest --output-on-failure -j "$jobs" $repeat) 2>&1 | tee "$log"
+  for name in $(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*\(Failed\|Timeout\|Exception\).*/\1/p' "$log" | sort -u); do
+    retries="$retries
+  $t: $name (see $log)"
+  done
   timed "test $t" "$start"
   p=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" | tail -n 1)
   if [ -n "$p" ]; then
@@ -100,7 +105,7 @@ case "$failed" in
     done ;;
 esac
 echo "=== timings$timings"
-[ -z "$retries" ] || echo "=== tests run a second time$retries"
+[ -z "$retries" ] || echo "=== tests that failed once (run a second time, or failed)$retries"
 echo "=== summary"
 echo "$passed passed, $fails failed"
 if [ -n "$failed" ]; then echo "FAILED:$failed"; exit 1; fi

@@ -52,10 +52,11 @@ xs_start_display() {
 }
 
 xs_prepare_prefix() {
+  # Wine's variables of the caller play no part (see wine-env.sh).
+  unset WINEARCH WINESERVER WINELOADER WINEDLLPATH WINEDLLOVERRIDES VANTOREL_WINE
   WINEPREFIX=$1
-  export WINEPREFIX
-  : "${WINEDEBUG:=-all}"
-  export WINEDEBUG
+  WINEDEBUG=${VANTOREL_WINEDEBUG:--all}
+  export WINEPREFIX WINEDEBUG
   # A server left over from an earlier, interrupted run would keep its own
   # display; start from none.
   "$XS_WINESERVER" -k >/dev/null 2>&1 || true

@@ -7,7 +7,7 @@
 # for win64.
 # The run32 folder: VANTOREL_RUN32, else run32 beside the build folder
 # (BUILD_ROOT/run32), else the one registered with binfmt_misc.
-: "${WINEDEBUG:=-all}"; export WINEDEBUG
+. "$(dirname "$0")/wine-env.sh"
 here=$(cd "$(dirname "$1")" 2>/dev/null && pwd) || here=$(pwd)
 while [ "$here" != "/" ] && [ ! -f "$here/CMakeCache.txt" ]; do here=$(dirname "$here"); done
 [ -f "$here/CMakeCache.txt" ] || here=""
@@ -30,9 +30,7 @@ export VANTOREL_RUN32="$run32"
 if ! grep -qx "interpreter $run32/qemu-i386-launch" "$binfmt_entry" 2>/dev/null; then
   sh "$(dirname "$0")/run32-setup.sh" "$run32" >&2 || exit 125
 fi
-if [ -z "${WINEPREFIX:-}" ]; then
-  WINEPREFIX="${here:-$(pwd)}/wineprefix"
-fi
+WINEPREFIX=${VANTOREL_WINEPREFIX:-${here:-$(pwd)}/wineprefix}
 VANTOREL_WINE="$run32/sysroot/usr/lib/wine/wine"
 WINESERVER=/usr/lib/wine/wineserver64
 WINEARCH=win32
@@ -45,4 +43,4 @@ export WINEPREFIX VANTOREL_WINE WINESERVER WINEARCH
 if "$WINESERVER" -p30 </dev/null >/dev/null 2>&1; then
   "$VANTOREL_WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1
 fi
-exec "$VANTOREL_WINE" "$@"
+run_program "$VANTOREL_WINE" "$@"

@@ -38,8 +38,8 @@ maps="$work/maps"
 set -- small.cpr "two phases.cpr" binary.cpr odd-step.cpr
 
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
-run64() { (cd "$maps" && WINEPREFIX="$root/win64/wineprefix" "$scripts/wine-run.sh" "$@"); }
-run32() { (cd "$maps" && VANTOREL_RUN32="$root/run32" WINEPREFIX="$root/win32/wineprefix" "$scripts/wine32-run.sh" "$@"); }
+run64() { (cd "$maps" && VANTOREL_WINEPREFIX="$root/win64/wineprefix" "$scripts/wine-run.sh" "$@"); }
+run32() { (cd "$maps" && VANTOREL_RUN32="$root/run32" VANTOREL_WINEPREFIX="$root/win32/wineprefix" "$scripts/wine32-run.sh" "$@"); }
 
 failures=0
 fail() {
