@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Lists a PE program's delay-loaded imports: one line "DLL NAME" per imported
-name. The descriptors are found through the delay import directory when the
+"""Lists a PE program's delay-loaded imports: one line "DLL NAME SLOT" per
+imported name. SLOT is what the program's address slot for the name holds
+before the first call: "code" when it points into the program's code (the
+thunk that binds the name on that call), else the value itself in hex (0: the
+first call would jump to address 0). The descriptors are found through the delay import directory when the
 linker filled it in, and otherwise (GNU ld leaves it empty) by the
 descriptors' own shape: attribute 1 (addresses are RVAs), a DLL name, module
 handle, address and name tables inside the image.
@@ -20,11 +23,15 @@ def main(path):
     magic = struct.unpack_from("<H", data, optional)[0]
     wide = magic == 0x20B
     directories = optional + (112 if wide else 96)
-    sections = []
+    image_base = struct.unpack_from("<Q" if wide else "<I", data, optional + (24 if wide else 28))[0]
+    sections, code = [], []
     for i in range(sections_count):
         header = optional + optional_size + 40 * i
         size, rva, raw_size, raw = struct.unpack_from("<IIII", data, header + 8)
+        characteristics = struct.unpack_from("<I", data, header + 36)[0]
         sections.append((rva, max(size, raw_size), raw, raw_size))
+        if characteristics & 0x20000000:  # IMAGE_SCN_MEM_EXECUTE
+            code.append((rva, max(size, raw_size)))
 
     def offset(rva):
         for start, size, raw, raw_size in sections:
@@ -39,16 +46,23 @@ def main(path):
         end = data.find(b"\0", at)
         return data[at:end].decode("ascii", "replace") if end >= 0 else None
 
+    def slot(at):
+        value = struct.unpack_from("<Q" if wide else "<I", data, at)[0] if at is not None else 0
+        rva = value - image_base
+        return "code" if any(start <= rva < start + size for start, size in code) else "0x%x" % value
+
     def names(descriptor):
         attributes, dll, module, iat, int_ = struct.unpack_from("<5I", data, descriptor)
-        entries, at = [], offset(int_)
+        entries, at, n = [], offset(int_), 0
         step, high = (8, 1 << 63) if wide else (4, 1 << 31)
         while at is not None:
             entry = struct.unpack_from("<Q" if wide else "<I", data, at)[0]
             if entry == 0:
                 break
-            entries.append("#%d" % (entry & 0xFFFF) if entry & high else text((entry & 0x7FFFFFFF) + 2))
+            name = "#%d" % (entry & 0xFFFF) if entry & high else text((entry & 0x7FFFFFFF) + 2)
+            entries.append((name, slot(offset(iat + n * step))))
             at += step
+            n += 1
         return text(dll), entries
 
     found = []
@@ -68,8 +82,8 @@ def main(path):
                 if name and name.lower().endswith(".dll"):
                     found.append(names(at))
     for dll, entries in found:
-        for entry in entries:
-            print(dll, entry)
+        for name, value in entries:
+            print(dll, name, value)
 
 
 if __name__ == "__main__":
