@@ -32,24 +32,25 @@ unzip -q -j "$zip" -d "$work/payload"
 sh "$scripts/make-msi.sh" "$work/payload" 0.9.0 "$work/vantorel-0.9.0.msi"
 cp "$msi" "$work/"
 
-# A prefix of its own; its menu entries stay inside it (no desktop files of
-# the host's user).
-export WINEDLLOVERRIDES="winemenubuilder.exe=d" WINEDEBUG=-all
+# A copy of the build's prefix (made first if it is not there yet); the Wine
+# wrappers take it from VANTOREL_WINEPREFIX.
 if [ "$bits" = 64 ]; then
   source_prefix="$root/win64/wineprefix" runner=wine-run.sh
-  (cd "$root/win64" && WINEPREFIX="$source_prefix" sh "$scripts/wine-run.sh" cmd.exe /c exit) </dev/null
 else
   source_prefix="$root/win32/wineprefix" runner=wine32-run.sh
   export VANTOREL_RUN32="$root/run32"
-  (cd "$root/win32" && WINEPREFIX="$source_prefix" sh "$scripts/wine32-run.sh" cmd.exe /c exit) </dev/null
 fi
+(cd "$work" && VANTOREL_WINEPREFIX="$source_prefix" sh "$scripts/$runner" cmd.exe /c exit) </dev/null
 prefix="$work/prefix"
 cp -a "$source_prefix" "$prefix"
-export WINEPREFIX="$prefix"
-run() { (cd "$work" && sh "$scripts/$runner" "$@") </dev/null; }
+run() { (cd "$work" && VANTOREL_WINEPREFIX="$prefix" sh "$scripts/$runner" "$@") </dev/null; }
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
-stop_server() { /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true; sleep 1; }
+stop_server() { WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true; sleep 1; }
 trap stop_server EXIT
+trap "exit 1" INT TERM
+# The shortcut's menu entry stays inside the prefix: Wine's menu builder,
+# which would write desktop files for the host's user, is turned off.
+run reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d "" /f >/dev/null
 
 failures=0
 fail() {
@@ -116,7 +117,7 @@ if [ "$bits" = 32 ]; then
   case $out in *"1 file(s) converted"*) ok "installed console converter: $out" ;;
     *) fail "the installed console converter said: $out" ;; esac
   # The window through the verb's command line, as Explorer starts it.
-  exe=$(echo "$command" | sed 's/^"\([^"]*\)".*/\1/')
+  exe=$(printf "%s\n" "$command" | sed 's/^"\([^"]*\)".*/\1/')
   if out=$(run "$driver32" "$exe" 'C:\Maps\two.cpr' 600 2>&1); then
     ok "the installed window converted C:\\Maps\\two.cpr through the verb: $out"
   else
