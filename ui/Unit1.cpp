@@ -8,6 +8,7 @@
 #include "ui/queue_paths.h"
 #include "ui/run_error_details.h"
 #include "ui/winui/application.h"
+#include "ui/winui/callback_guard.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
@@ -19,7 +20,7 @@ enum ControlId : int { kLabel2 = 100, kImage1, kButton1, kButton2, kListBox1, kL
 // Posted to itself after paths were handed over: they are queued then, so
 // that the program that handed them over is not kept waiting for a folder
 // walk.
-constexpr UINT kQueueHandedPaths = WM_APP + 1;
+constexpr UINT kQueueHandedPaths = winui::kFirstFormMessage;
 
 // Two lines of Label2 in Tahoma 8 pt; a third would be cut off.
 constexpr wchar_t kNotice[] =
