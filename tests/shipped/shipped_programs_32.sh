@@ -43,7 +43,7 @@ run32() { (cd "$maps" && VANTOREL_RUN32="$root/run32" VANTOREL_WINEPREFIX="$root
 
 failures=0
 fail() {
-  echo "FAIL: $*" >&2
+  printf "FAIL: %s\n" "$*" >&2
   failures=$((failures + 1))
 }
 
@@ -76,7 +76,7 @@ if run32 "$work/program32/vantorel-cli.exe" --core-library "$(windows_path "$sta
     >"$work/wrong-kind.log" 2>&1; then
   fail "the 32-bit console converter accepted the 64-bit stand-in"
 elif grep -q "cannot be used: not a 32-bit library (it is a 64-bit one)" "$work/wrong-kind.log"; then
-  echo "named: $(tr -d '\r' <"$work/wrong-kind.log")"
+  printf 'named: %s\n' "$(tr -d '\r' <"$work/wrong-kind.log")"
 else
   fail "the 32-bit console converter's line for the 64-bit stand-in: $(cat "$work/wrong-kind.log")"
 fi
