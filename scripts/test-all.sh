@@ -93,11 +93,11 @@ case "$failed" in
     timed "test shipped" "$start"
     # The installer: in a copy of the x86_64 prefix (also per-machine) and in
     # a copy of the 32-bit one, where the installed programs run. Time limits
-    # of about three times their time on a loaded machine (45 s and 110 s).
+    # of about three times their time on a loaded machine (60 s and 110 s).
     for bits in 64 32; do
       echo "=== test the installer ($bits-bit Wine)"
       start=$(now)
-      limit=150; [ "$bits" = 32 ] && limit=330
+      limit=180; [ "$bits" = 32 ] && limit=330
       if timeout -k 10 "$limit" sh tests/installer/installer_test.sh "$root" "$bits"; then
         passed=$((passed + 1))
       else

@@ -5,7 +5,8 @@
 # left in the installed programs, the remembered core library folder kept),
 # the files, the Start menu shortcut, the Explorer verbs and the setting
 # checked, then everything gone after uninstalling, and the core library
-# untouched. 64: the x86_64 prefix, also per-machine (ALLUSERS=1). 32: the
+# untouched. 64: the x86_64 prefix, also per-machine (ALLUSERS=1, over the
+# older build too, the folder for every user kept). 32: the
 # emulated 32-bit Wine, where the installed programs also run: the console
 # converter finds the core library through the folder the installer
 # remembered, and the window converts a project started through the verb's
@@ -138,13 +139,21 @@ cmp -s "$prefix/drive_c/Acq/hklcore5.dll" "$standin" && ok "the core library is 
 [ -z "$(installed_entries)" ] && ok "no installed program entry left" || fail "entries left: $(installed_entries)"
 
 if [ "$bits" = 64 ]; then
-  # Per-machine: Program Files (the 32-bit one of a 64-bit system) and HKLM.
-  run msiexec /i "$(windows_path "$work/$(basename "$msi")")" /qn ALLUSERS=1 'CORELIBRARY=C:\Acq' ||
-    fail "msiexec /i ALLUSERS=1 failed"
+  # Per-machine: Program Files (the 32-bit one of a 64-bit system) and HKLM;
+  # the older build first, then this one over it without CORELIBRARY.
+  run msiexec /i "$(windows_path "$work/vantorel-0.9.0.msi")" /qn ALLUSERS=1 'CORELIBRARY=C:\Acq' ||
+    fail "msiexec /i ALLUSERS=1 of 0.9.0 failed"
+  run msiexec /i "$(windows_path "$work/$(basename "$msi")")" /qn ALLUSERS=1 ||
+    fail "msiexec /i ALLUSERS=1 of $version over 0.9.0 failed"
   machine="$prefix/drive_c/Program Files (x86)/Vantorel"
-  [ -f "$machine/Vantorel.exe" ] && ok "per-machine: $machine" || fail "per-machine: no $machine/Vantorel.exe"
-  [ "$(reg_value 'HKLM\Software\Wow6432Node\Vantorel' CoreLibrary)" = 'C:\Acq' ] && ok "per-machine: folder for every user" ||
-    fail "per-machine: no CoreLibrary under HKLM"
+  cmp -s "$machine/Vantorel.exe" "$work/payload/Vantorel.exe" && ok "per-machine: $machine" ||
+    fail "per-machine: $machine/Vantorel.exe is not this build's"
+  [ "$(reg_value 'HKLM\Software\Wow6432Node\Vantorel' CoreLibrary)" = 'C:\Acq' ] &&
+    ok "per-machine: folder for every user, kept through the upgrade" ||
+    fail "per-machine: CoreLibrary under HKLM is '$(reg_value 'HKLM\Software\Wow6432Node\Vantorel' CoreLibrary)'"
+  entries=$(installed_entries)
+  [ "$entries" = "\"DisplayVersion\"=\"$version\"" ] && ok "per-machine: one installed program entry" ||
+    fail "per-machine: the installed program entries are: $entries"
   [ "$(reg_default 'HKLM\Software\Wow6432Node\Classes\SystemFileAssociations\.cpr\shell\Vantorel.ConvertToCTF')" = "Convert to CTF" ] ||
     reg_exists 'HKLM\Software\Classes\SystemFileAssociations\.cpr\shell\Vantorel.ConvertToCTF' ||
     fail "per-machine: no verb under HKLM"
