@@ -15,7 +15,6 @@
 #include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
 #include "ui/core_library_prompt.h"
-#include "ui/queue_paths.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_full_path.h"
@@ -23,8 +22,9 @@
 namespace {
 
 // Explorer's verbs and "Open with", and drops onto the program's icon, name
-// projects (or folders of them) here.
-std::vector<std::wstring> CommandLinePaths() {
+// projects (or folders of them) here. Made full here: they may be handed to
+// a window that was started in another folder.
+std::vector<std::wstring> PathsOnCommandLine() {
   std::vector<std::wstring> paths;
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -38,7 +38,7 @@ std::vector<std::wstring> CommandLinePaths() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   SetExtendedPrecisionControlWord();
-  const std::vector<std::wstring> paths = CommandLinePaths();
+  const std::vector<std::wstring> paths = PathsOnCommandLine();
 
   StartupLock lock;
   if (!paths.empty()) {
@@ -60,7 +60,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   application.SetMainWindow(form.Handle());
   lock.Release();  // the window can be found now
   try {
-    form.AppendToQueue(QueueEntriesFor(paths));
+    form.QueuePaths(paths);
   } catch (...) {
     application.ShowException(std::current_exception());  // the window still opens
   }

@@ -17,18 +17,29 @@ class ProgressLine {
 
   // The line to draw for this position at time `now` (milliseconds), or none
   // when the last one was drawn less than kRedrawMilliseconds ago or would
-  // not change.
-  std::optional<std::u16string> At(std::int32_t position, std::int32_t range, std::uint64_t now);
+  // not change. With the console's width in columns, the line stays within
+  // it: the name is shortened in its middle ("long-...-03.cpr") when needed,
+  // so that the line never wraps (a wrapped line is redrawn from its last
+  // row only). Without a width, the line is drawn whole.
+  std::optional<std::u16string> At(std::int32_t position, std::int32_t range, std::uint64_t now,
+                                   std::optional<int> columns = std::nullopt);
 
   // The length of the line drawn last (to blank it out); 0 when none is shown.
   std::size_t ShownLength() const { return shown_.size(); }
   void Cleared() { shown_.clear(); }
 
  private:
-  std::u16string prefix_;  // "[3/120] sample-03.cpr "
+  std::u16string place_;  // "[3/120] "
+  std::u16string name_;   // "sample-03.cpr"
   std::u16string shown_;
   std::optional<std::uint64_t> lastDrawn_;
 };
 
 // The last part of a path (after its last '\\', '/' or drive colon).
 std::u16string_view FileNameOf(std::u16string_view path);
+
+// `name` in at most `length` characters: its start and its end with "..."
+// between them (the end, with the extension, gets no less than the start);
+// a surrogate pair is never cut. At least 5 characters are needed for that;
+// below, the name is cut to `length`.
+std::u16string ShortenedInTheMiddle(std::u16string_view name, std::size_t length);

@@ -2,36 +2,40 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "batch/natural_order.h"
+#include "conversion/utf8.h"
 
 namespace {
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+char16_t FoldedLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
-bool ByName(const FolderEntry& a, const FolderEntry& b) { return NaturalNameLess(a.name, b.name); }
-
-// The identities of the folders walked so far.
-using Walked = std::set<std::string>;
-
-void CollectProjects(std::u16string_view folder, FolderLister& lister, Walked& walked,
-                     std::vector<std::u16string>& projects) {
-  if (const std::optional<std::string> identity = lister.Identity(folder)) {
-    if (!walked.insert(*identity).second) return;
-  }
-  std::vector<FolderEntry> entries = lister.List(folder);
-  std::sort(entries.begin(), entries.end(), ByName);
-  for (const FolderEntry& entry : entries) {
-    if (!entry.isFolder && IsProjectName(entry.name)) projects.push_back(JoinPath(folder, entry.name));
-  }
-  for (const FolderEntry& entry : entries) {
-    if (entry.isFolder && !entry.isLink) CollectProjects(JoinPath(folder, entry.name), lister, walked, projects);
-  }
+// The entries of a listing in the rules' order. A stable sort: the system's
+// comparison is not ours to prove a strict weak order, and a stable sort
+// stays within its range whatever the comparison answers.
+void SortByName(std::vector<FolderEntry>& entries, const NameRules& names) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&names](const FolderEntry& a, const FolderEntry& b) { return names.Less(a.name, b.name); });
 }
 
 }  // namespace
+
+bool NameRules::Less(std::u16string_view a, std::u16string_view b) const { return NaturalNameLess(a, b); }
+
+bool NameRules::SameIgnoringCase(char16_t a, char16_t b) const { return FoldedLatin(a) == FoldedLatin(b); }
+
+const NameRules& FolderLister::Names() const {
+  static const NameRules portable;
+  return portable;
+}
+
+UnreadableFolderError::UnreadableFolderError(UnreadableFolder folder)
+    : std::runtime_error("The folder \"" + Utf8FromUtf16(folder.path) +
+                         "\" cannot be read: " + Utf8FromUtf16(folder.problem) + "."),
+      folder_(std::move(folder)) {}
 
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
   std::u16string path(folder);
@@ -46,19 +50,47 @@ bool IsProjectName(std::u16string_view name) {
   if (name.size() < kExtension.size()) return false;
   const std::u16string_view tail = name.substr(name.size() - kExtension.size());
   return std::equal(tail.begin(), tail.end(), kExtension.begin(),
-                    [](char16_t a, char16_t b) { return Folded(a) == b; });
+                    [](char16_t a, char16_t b) { return FoldedLatin(a) == b; });
 }
 
-std::vector<std::u16string> ProjectsUnder(std::u16string_view folder, FolderLister& lister) {
-  std::vector<std::u16string> projects;
-  Walked walked;
-  CollectProjects(folder, lister, walked, projects);
-  return projects;
+// Depth first, with a stack of its own rather than a call per folder level:
+// a share may nest folders thousands deep. A folder's subfolders go on the
+// stack in reverse order, so the first of them is walked next.
+FolderWalk ProjectsUnder(std::u16string_view folder, FolderLister& lister) {
+  FolderWalk walk;
+  std::set<FolderIdentity> walked;
+  std::vector<std::u16string> pending{std::u16string(folder)};
+  bool first = true;
+  while (!pending.empty()) {
+    const std::u16string path = std::move(pending.back());
+    pending.pop_back();
+    const bool isStart = std::exchange(first, false);
+    if (const std::optional<FolderIdentity> identity = lister.Identity(path); identity && identity->Known()) {
+      if (!walked.insert(*identity).second) continue;
+    }
+    FolderListing listing = lister.List(path);
+    if (!listing.problem.empty()) {
+      UnreadableFolder unreadable{path, std::move(listing.problem)};
+      if (isStart) throw UnreadableFolderError(std::move(unreadable));
+      walk.unreadable.push_back(std::move(unreadable));
+      continue;
+    }
+    std::vector<FolderEntry>& entries = listing.entries;
+    std::erase_if(entries, [](const FolderEntry& entry) { return entry.isHidden; });
+    SortByName(entries, lister.Names());
+    for (const FolderEntry& entry : entries) {
+      if (!entry.isFolder && IsProjectName(entry.name)) walk.projects.push_back(JoinPath(path, entry.name));
+    }
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+      if (entry->isFolder && !entry->isLink) pending.push_back(JoinPath(path, entry->name));
+    }
+  }
+  return walk;
 }
 
 bool HasWildcard(std::u16string_view text) { return text.find_first_of(u"*?") != std::u16string_view::npos; }
 
-bool WildcardMatches(std::u16string_view pattern, std::u16string_view name) {
+bool WildcardMatches(std::u16string_view pattern, std::u16string_view name, const NameRules& names) {
   // Greedy matching with one point to return to: the last '*' seen and the
   // name position it was tried at (linear in practice, never exponential).
   std::size_t p = 0, n = 0;
@@ -67,7 +99,7 @@ bool WildcardMatches(std::u16string_view pattern, std::u16string_view name) {
     if (p < pattern.size() && pattern[p] == u'*') {
       star = p++;
       starName = n;
-    } else if (p < pattern.size() && (pattern[p] == u'?' || Folded(pattern[p]) == Folded(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == u'?' || names.SameIgnoringCase(pattern[p], name[n]))) {
       ++p, ++n;
     } else if (star != std::u16string_view::npos) {
       p = star + 1;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "batch/natural_order.h"
-
 namespace {
 
 // Where the last part of a path starts: after its last separator, or after
@@ -15,14 +13,16 @@ std::size_t LastPartStart(std::u16string_view path) {
   return 0;
 }
 
-void AddFolder(const std::u16string& folder, FolderLister& lister, QueueArguments& result) {
-  std::vector<std::u16string> projects = ProjectsUnder(folder, lister);
-  if (projects.empty()) result.foldersWithoutProjects.push_back(folder);
-  result.projects.insert(result.projects.end(), projects.begin(), projects.end());
+void AddWalk(const std::u16string& folder, FolderWalk walk, QueueArguments& result) {
+  if (walk.projects.empty()) result.foldersWithoutProjects.push_back(folder);
+  result.projects.insert(result.projects.end(), walk.projects.begin(), walk.projects.end());
+  result.unreadableFolders.insert(result.unreadableFolders.end(), walk.unreadable.begin(), walk.unreadable.end());
 }
 
 // The files a pattern matches by name, then the folders it matches (links
-// left out), each walked.
+// and hidden entries left out), each walked. A matched folder that cannot be
+// listed is passed over like an unreadable subfolder: the user did not name
+// it in full.
 bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArguments& result) {
   const std::size_t start = LastPartStart(argument);
   const std::u16string folder = argument.substr(0, start);
@@ -31,10 +31,13 @@ bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArgum
     result.problem = u"a wildcard is expanded only in the last part of a path, not in a folder name: " + argument;
     return false;
   }
+  const NameRules& names = lister.Names();
   std::vector<FolderEntry> matches;
   if (folder.empty() || lister.IsFolder(folder)) {
-    for (FolderEntry& entry : lister.List(folder)) {
-      if (WildcardMatches(pattern, entry.name) && !(entry.isFolder && entry.isLink)) {
+    FolderListing listing = lister.List(folder);
+    if (!listing.problem.empty()) throw UnreadableFolderError({folder, std::move(listing.problem)});
+    for (FolderEntry& entry : listing.entries) {
+      if (!entry.isHidden && !(entry.isFolder && entry.isLink) && WildcardMatches(pattern, entry.name, names)) {
         matches.push_back(std::move(entry));
       }
     }
@@ -43,13 +46,19 @@ bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArgum
     result.problem = u"no file or folder matches " + argument;
     return false;
   }
-  std::sort(matches.begin(), matches.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return NaturalNameLess(a.name, b.name); });
+  std::stable_sort(matches.begin(), matches.end(),
+                   [&names](const FolderEntry& a, const FolderEntry& b) { return names.Less(a.name, b.name); });
   for (const FolderEntry& entry : matches) {
     if (!entry.isFolder) result.projects.push_back(folder + entry.name);
   }
   for (const FolderEntry& entry : matches) {
-    if (entry.isFolder) AddFolder(folder + entry.name, lister, result);
+    if (!entry.isFolder) continue;
+    const std::u16string path = folder + entry.name;
+    try {
+      AddWalk(path, ProjectsUnder(path, lister), result);
+    } catch (UnreadableFolderError& e) {
+      result.unreadableFolders.push_back(e.folder());
+    }
   }
   return true;
 }
@@ -61,9 +70,13 @@ QueueArguments ExpandQueueArguments(const std::vector<std::u16string>& arguments
   QueueArguments result;
   for (const std::u16string& argument : arguments) {
     if (wildcards == Wildcards::Expanded && HasWildcard(argument)) {
-      if (!AddMatches(argument, lister, result)) return {{}, {}, result.problem};
+      if (!AddMatches(argument, lister, result)) {
+        QueueArguments nothing;  // nothing is queued after a usage error
+        nothing.problem = std::move(result.problem);
+        return nothing;
+      }
     } else if (lister.IsFolder(argument)) {
-      AddFolder(argument, lister, result);
+      AddWalk(argument, ProjectsUnder(argument, lister), result);
     } else {
       result.projects.push_back(argument);
     }

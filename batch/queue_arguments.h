@@ -14,6 +14,9 @@ struct QueueArguments {
   std::vector<std::u16string> projects;
   // Folders given (or matched) that hold no project: said to the user, not an error.
   std::vector<std::u16string> foldersWithoutProjects;
+  // Folders under them (or matched by a wildcard) that could not be listed:
+  // nothing is queued from them; said to the user, not an error.
+  std::vector<UnreadableFolder> unreadableFolders;
   // A usage error naming the argument (a wildcard that matches nothing, or
   // one in a folder name); empty when there is none. Nothing is queued then.
   std::u16string problem;
@@ -21,6 +24,7 @@ struct QueueArguments {
 
 enum class Wildcards { Expanded, Literal };
 
-// Throws what the lister throws for a folder that cannot be read.
+// Throws UnreadableFolderError when a folder named in full, or the folder of
+// a wildcard, cannot be listed: the user asked for exactly that folder.
 QueueArguments ExpandQueueArguments(const std::vector<std::u16string>& arguments, FolderLister& lister,
                                     Wildcards wildcards);

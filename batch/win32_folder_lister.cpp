@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <stdexcept>
+#include <cstring>
 
-#include "conversion/utf8.h"
+#include "conversion/decimal_utf16.h"
 #include "win32/win32_handle.h"
 #include "win32/win32_long_path.h"
 #include "win32/win32_text.h"
@@ -17,6 +17,27 @@ namespace {
 bool IsLink(const WIN32_FIND_DATAW& data) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
          (data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT || data.dwReserved0 == IO_REPARSE_TAG_SYMLINK);
+}
+
+bool IsHidden(const WIN32_FIND_DATAW& data) {
+  return (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
+// "Access is denied (code 5)": the system's text in the user's language,
+// without its closing full stop and line end.
+std::u16string SystemProblem(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text = length > 0 ? U16FromWide(std::wstring_view(buffer, length)) : u"";
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() &&
+         (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ' || text.back() == u'.')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = u"system error";
+  return text + u" (code " + DecimalUtf16(code) + u")";
 }
 
 class FindHandle {
@@ -33,25 +54,38 @@ class FindHandle {
   HANDLE handle_;
 };
 
+// FILE_ID_INFO and its class, which the headers declare for Windows 8 and
+// later only; older systems refuse the class and the 64-bit index is used.
+struct FileIdInformation {
+  ULONGLONG volumeSerialNumber;
+  BYTE fileId[16];
+};
+constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+
 }  // namespace
 
-std::vector<FolderEntry> Win32FolderLister::List(std::u16string_view folder) {
+FolderListing Win32FolderLister::List(std::u16string_view folder) {
   const std::wstring pattern = LongPathForm(WideView(JoinPath(folder, u"*")), kWidePathPlainLimit);
   WIN32_FIND_DATAW data{};
   const FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
-  std::vector<FolderEntry> entries;
+  FolderListing listing;
   if (find.get() == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND) return entries;  // a drive's empty root folder
-    throw std::runtime_error("The folder \"" + Utf8FromUtf16(folder) + "\" cannot be read (code " +
-                             std::to_string(code) + ").");
+    if (code != ERROR_FILE_NOT_FOUND) listing.problem = SystemProblem(code);  // not found: a drive's empty root
+    return listing;
   }
   do {
     const std::wstring_view name = data.cFileName;
     if (name == L"." || name == L"..") continue;
-    entries.push_back({U16FromWide(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, IsLink(data)});
+    listing.entries.push_back({.name = U16FromWide(name),
+                               .isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                               .isLink = IsLink(data),
+                               .isHidden = IsHidden(data)});
   } while (FindNextFileW(find.get(), &data));
-  return entries;
+  // Anything but the end of the list cuts it short (a share that went away,
+  // a server's error): what was listed is not the folder.
+  if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) listing.problem = SystemProblem(code);
+  return listing;
 }
 
 bool Win32FolderLister::IsFolder(std::u16string_view path) {
@@ -59,12 +93,26 @@ bool Win32FolderLister::IsFolder(std::u16string_view path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::optional<std::string> Win32FolderLister::Identity(std::u16string_view folder) {
+// Some file systems (ReFS, some network servers) have 128-bit file
+// identities whose low 64 bits are not unique: the whole identity is taken
+// where there is one.
+std::optional<FolderIdentity> Win32FolderLister::Identity(std::u16string_view folder) {
   const UniqueHandle handle(CreateFileW(LongPathForm(WideView(folder), kWidePathPlainLimit).c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) return std::nullopt;
+  FolderIdentity identity;
+  FileIdInformation id{};
+  if (GetFileInformationByHandleEx(handle.get(), kFileIdInfo, &id, sizeof id)) {
+    identity.volume = id.volumeSerialNumber;
+    std::memcpy(identity.file.data(), id.fileId, identity.file.size());
+    return identity;
+  }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
-  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
-         std::to_string(info.nFileIndexLow);
+  if (!GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+  identity.volume = info.dwVolumeSerialNumber;
+  // As the 128-bit identity holds a 64-bit index: in its low 8 bytes, lowest first.
+  const std::uint64_t index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  for (int i = 0; i < 8; ++i) identity.file[i] = static_cast<std::uint8_t>(index >> (8 * i));
+  return identity;
 }

@@ -2,17 +2,33 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "conversion/decimal_utf16.h"
 #include "output/win32_output_file.h"
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
 
-ConsoleRunHost::ConsoleRunHost(std::vector<std::u16string> queue, std::optional<int> upToDate)
-    : queue_(std::move(queue)), total_(static_cast<int>(queue_.size())), upToDate_(upToDate) {}
+ConsoleRunHost::ConsoleRunHost(std::vector<std::u16string> queue, ConsoleCount count)
+    : queue_(std::move(queue)), total_(static_cast<int>(queue_.size())), count_(count) {}
 
 std::atomic<bool>& ConsoleRunHost::InterruptFlag() {
   static std::atomic<bool> flag{false};
   return flag;
+}
+
+void ConsoleRunHost::RemoveQueueEntry(int index) {
+  queue_.erase(queue_.begin() + index);
+  if (index == 0) firstTaken_ = false;
+}
+
+bool ConsoleRunHost::SkipFailedProject() {
+  // An error after the entry was removed (none is thrown there today) must
+  // not take the next project with it.
+  if (!firstTaken_) return false;
+  RemoveQueueEntry(0);
+  ++failed_;
+  return true;
 }
 
 void ConsoleRunHost::SetProgressRange(std::int32_t maximum) { range_ = maximum; }
@@ -20,18 +36,25 @@ void ConsoleRunHost::SetProgressRange(std::int32_t maximum) { range_ = maximum; 
 // Progress is for a person watching: only on a console, redrawn in place.
 void ConsoleRunHost::SetProgressPosition(std::int32_t position) {
   if (!err_.IsConsole()) return;
+  const std::optional<int> columns = err_.Columns();
   const std::size_t shownBefore = progressLine_.ShownLength();
-  const std::optional<std::u16string> line = progressLine_.At(position, range_, GetTickCount64());
+  const std::optional<std::u16string> line = progressLine_.At(position, range_, GetTickCount64(), columns);
   if (!line) return;
-  // Blanks what is left of a longer line drawn before.
-  const std::size_t blanks = shownBefore > line->size() ? shownBefore - line->size() : 0;
+  // Blanks what is left of a longer line drawn before, within the width
+  // (the console may have been made narrower since).
+  std::size_t blanks = shownBefore > line->size() ? shownBefore - line->size() : 0;
+  if (columns) blanks = std::min(blanks, static_cast<std::size_t>(std::max(*columns - 1, 0)) - line->size());
   err_.Write(u"\r" + *line + std::u16string(blanks, u' '));
 }
 
 void ConsoleRunHost::ClearProgressLine() {
-  if (progressLine_.ShownLength() == 0) return;
+  std::size_t shown = progressLine_.ShownLength();
+  if (shown == 0) return;
+  if (const std::optional<int> columns = err_.Columns()) {
+    shown = std::min(shown, static_cast<std::size_t>(std::max(*columns - 1, 0)));
+  }
   std::u16string blank(u"\r");
-  blank.append(progressLine_.ShownLength(), u' ');
+  blank.append(shown, u' ');
   blank += u'\r';
   err_.Write(blank);
   progressLine_.Cleared();
@@ -40,6 +63,7 @@ void ConsoleRunHost::ClearProgressLine() {
 // The run sets the status as it takes up the queue's first entry.
 void ConsoleRunHost::SetStatus(std::u16string_view) {
   if (queue_.empty()) return;
+  firstTaken_ = true;
   progressLine_.StartProject(total_ - static_cast<int>(queue_.size()) + 1, total_, queue_.front());
 }
 
@@ -53,11 +77,14 @@ bool ConsoleRunHost::IsSameFile(std::u16string_view a, std::u16string_view b) { 
 
 void ConsoleRunHost::ProjectConverted(std::u16string_view, std::u16string_view output) {
   ClearProgressLine();
+  ++converted_;
   out_.WriteLine(u"Wrote " + std::u16string(output));
 }
 
-void ConsoleRunHost::ShowCountMessage(std::u16string_view text) {
+void ConsoleRunHost::ShowCountMessage(std::u16string_view) {
   ClearProgressLine();
-  out_.WriteLine(upToDate_ ? std::u16string(text) + u", " + DecimalUtf16(*upToDate_) + u" up to date"
-                           : std::u16string(text));
+  std::u16string line = CountMessage(converted_);
+  if (count_.upToDate) line += u", " + DecimalUtf16(*count_.upToDate) + u" up to date";
+  if (count_.countsFailures) line += u", " + DecimalUtf16(failed_) + u" failed";
+  out_.WriteLine(line);
 }

@@ -13,22 +13,33 @@
 #include "cli/win32_console_text.h"
 #include "conversion/conversion_run.h"
 
+struct ConsoleCount {
+  // The projects --update left out (none without --update).
+  std::optional<int> upToDate;
+  // --keep-going: the projects that failed are counted too.
+  bool countsFailures = false;
+};
+
 class ConsoleRunHost final : public RunHost {
  public:
-  // `upToDate`: the projects --update left out, counted in the count line
-  // (none without --update).
-  explicit ConsoleRunHost(std::vector<std::u16string> queue, std::optional<int> upToDate = std::nullopt);
+  explicit ConsoleRunHost(std::vector<std::u16string> queue, ConsoleCount count = {});
 
   // Set from the console's control handler (another thread).
   static std::atomic<bool>& InterruptFlag();
 
   const std::vector<std::u16string>& queue() const { return queue_; }
   void ClearProgressLine();
+  // After a run ended on an error (--keep-going): the project it failed on
+  // leaves the queue and counts as failed, so that the next run goes on
+  // with the project after it. False when the run had taken up no project
+  // (nothing is skipped then).
+  bool SkipFailedProject();
+  int failed() const { return failed_; }
 
   int QueueCount() override { return static_cast<int>(queue_.size()); }
   std::u16string QueueEntry(int index) override { return queue_.at(index); }
   void SelectQueueEntry(int) override {}
-  void RemoveQueueEntry(int index) override { queue_.erase(queue_.begin() + index); }
+  void RemoveQueueEntry(int index) override;
 
   void ShowProgress() override {}
   void SetProgressRange(std::int32_t maximum) override;
@@ -42,13 +53,19 @@ class ConsoleRunHost final : public RunHost {
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
 
   void ProjectConverted(std::u16string_view project, std::u16string_view output) override;
+  // The count line, from this host's own counts: with --keep-going the run
+  // is made of several runs, one after each failed project.
   void ShowCountMessage(std::u16string_view text) override;
   void RequestTermination() override {}
 
  private:
   std::vector<std::u16string> queue_;
   const int total_;
-  const std::optional<int> upToDate_;
+  const ConsoleCount count_;
+  int converted_ = 0;
+  int failed_ = 0;
+  // The run took up the queue's first entry and has not removed it.
+  bool firstTaken_ = false;
   ProgressLine progressLine_;
   ConsoleText out_{ConsoleText::Stream::Output};
   ConsoleText err_{ConsoleText::Stream::Error};

@@ -13,6 +13,12 @@ ConsoleText::ConsoleText(Stream stream)
   console_ = handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr && GetConsoleMode(handle_, &mode) != 0;
 }
 
+std::optional<int> ConsoleText::Columns() const {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!console_ || !GetConsoleScreenBufferInfo(handle_, &info) || info.dwSize.X <= 0) return std::nullopt;
+  return info.dwSize.X;
+}
+
 void ConsoleText::Write(std::u16string_view text) {
   if (handle_ == INVALID_HANDLE_VALUE || handle_ == nullptr || text.empty()) return;
   DWORD written = 0;

@@ -3,6 +3,7 @@
 // paths in any script come out right whatever the code page.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 class ConsoleText {
@@ -11,6 +12,9 @@ class ConsoleText {
   explicit ConsoleText(Stream stream);
 
   bool IsConsole() const { return console_; }
+  // The console's width in columns (where a line wraps); none when the
+  // stream is not a console or the console does not tell.
+  std::optional<int> Columns() const;
   void Write(std::u16string_view text);
   void WriteLine(std::u16string_view text);
 

@@ -16,7 +16,6 @@
 #include "conversion/conversion_run.h"
 #include "conversion/decimal_utf16.h"
 #include "conversion/output_path.h"
-#include "conversion/project_error.h"
 #include "conversion/win32_ansi_code_page.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
@@ -87,6 +86,14 @@ std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, Co
   return due;
 }
 
+// The error a run ended on, on stderr: its text (and code), the project.
+void ReportRunError(const std::exception& error, const ConversionRun& run, ConsoleText& err) {
+  const auto* outputError = dynamic_cast<const OutputError*>(&error);
+  err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(error.what()) +
+                (outputError ? u" (code " + DecimalUtf16(outputError->code()) + u")" : u""));
+  err.WriteLine(u"  project: " + run.CurrentProject());
+}
+
 int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   QueueArguments arguments;
   try {
@@ -103,17 +110,25 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   for (const std::u16string& folder : arguments.foldersWithoutProjects) {
     err.WriteLine(u"vantorel-cli: no project (.cpr) under the folder " + folder);
   }
+  for (const UnreadableFolder& folder : arguments.unreadableFolders) {
+    err.WriteLine(u"vantorel-cli: the folder " + folder.path + u" cannot be read and is passed over: " +
+                  folder.problem);
+  }
   std::vector<std::u16string> queue;
   for (const std::u16string& project : arguments.projects) {
     queue.push_back(U16FromWide(FullPath(WideView(project))));
   }
   std::optional<int> upToDate;
   if (line.update) queue = ProjectsDue(std::move(queue), out, upToDate.emplace(0));
+  if (line.dryRun) {
+    for (const std::u16string& project : queue) out.WriteLine(project);
+    return kAllConverted;
+  }
 
   RegisterWithCore();
   LinkedCoreLibrary library;
   const Win32AnsiCodePage codePage;
-  ConsoleRunHost host(std::move(queue), upToDate);
+  ConsoleRunHost host(std::move(queue), {.upToDate = upToDate, .countsFailures = line.keepGoing});
   ConversionRun run(library, codePage);
   RunEnded();  // made before the handler can need it
   const SignalRunEnded signalOnReturn;
@@ -122,8 +137,21 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   const auto reportUnremoved = [&] {
     if (run.Unremoved()) err.WriteLine(u"vantorel-cli: " + UnremovedOutputMessage(*run.Unremoved()));
   };
-  try {
-    const RunSummary summary = run.Run(host);
+  // Without --keep-going the first error ends the run. With it, the run is
+  // started again after each project that failed, from the next one.
+  for (;;) {
+    RunSummary summary;
+    try {
+      summary = run.Run(host);
+    } catch (const std::exception& e) {
+      host.ClearProgressLine();
+      ReportRunError(e, run, err);
+      reportUnremoved();
+      // An error that no project caused (before the run took one up) would
+      // only come again: it ends the run, as without --keep-going.
+      if (!line.keepGoing || !host.SkipFailedProject()) return kRunError;
+      continue;
+    }
     switch (summary.ending) {
       case RunSummary::Ending::StoppedOnMode:
         err.WriteLine(u"vantorel-cli: stopped: the project " + summary.project + u" has mode " +
@@ -133,6 +161,7 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
         reportUnremoved();
         return kStoppedOnMode;
       case RunSummary::Ending::Interrupted:
+        host.ClearProgressLine();
         if (summary.project.empty()) {
           err.WriteLine(u"vantorel-cli: interrupted.");
         } else if (run.Unremoved()) {
@@ -144,21 +173,9 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
         }
         return kInterrupted;
       default:
-        return kAllConverted;
+        return host.failed() > 0 ? kRunError : kAllConverted;
     }
-  } catch (const OutputError& e) {
-    host.ClearProgressLine();
-    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()) + u" (code " + DecimalUtf16(e.code()) + u")");
-  } catch (const ProjectError& e) {
-    host.ClearProgressLine();
-    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()));
-  } catch (const std::exception& e) {
-    host.ClearProgressLine();
-    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()));
   }
-  err.WriteLine(u"  project: " + run.CurrentProject());
-  reportUnremoved();
-  return kRunError;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "app/resource.h"
+#include "batch/win32_folder_lister.h"
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
 #include "ui/handed_paths.h"
@@ -40,7 +41,8 @@ TForm1::TForm1(winui::Application& application)
       Button2({287, 153, 124, 25}),
       ListBox1({8, 184, 401, 315}, 13),
       Label1({8, 294, 3, 13}, winui::Label::Sizing::kAutoSize),
-      ProgressBar1({8, 505, 401, 17}) {
+      ProgressBar1({8, 505, 401, 17}),
+      folders_(std::make_unique<Win32FolderLister>()) {
   // An output error's box also names the file and the code, and a run's error
   // box says when its incomplete output could not be removed.
   application.SetErrorDetails([this](const std::exception_ptr& error) {
@@ -88,7 +90,16 @@ void TForm1::Button1Click() {
   if (chosen) AppendToQueue(*chosen);
 }
 
-void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) { AppendToQueue(QueueEntriesFor(paths)); }
+void TForm1::QueuePaths(const std::vector<std::wstring>& paths) {
+  const QueueEntries queued = QueueEntriesFor(paths, *folders_);
+  AppendToQueue(queued.entries);
+  if (!queued.unreadableFolders.empty()) {
+    App().Dialogs().ShowMessage(Handle(), UnreadableFoldersMessage(queued.unreadableFolders), App().Title(),
+                                MB_OK | MB_ICONWARNING);
+  }
+}
+
+void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) { QueuePaths(paths); }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COPYDATA) {
@@ -104,7 +115,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (handedPaths_.empty()) return 0;
     const std::vector<std::wstring> paths = std::move(handedPaths_.front());
     handedPaths_.pop_front();
-    OnDropFiles(paths);
+    QueuePaths(paths);
     return 0;
   }
   return winui::Form::HandleMessage(message, wParam, lParam);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/project_walk.h"
 #include "conversion/conversion_run.h"
 #include "conversion/win32_ansi_code_page.h"
 #include "core/linked_core_library.h"
@@ -40,9 +41,15 @@ class TForm1 : public winui::Form, private RunHost {
   // Appends paths to the end of the queue, in order (chosen, dropped or given
   // on the command line). A run in progress converts them too.
   void AppendToQueue(const std::vector<std::wstring>& paths);
+  // Paths dropped or given on the command line: a folder queues the projects
+  // under it, and one message after them names the subfolders that could not
+  // be read (nothing is queued from those).
+  void QueuePaths(const std::vector<std::wstring>& paths);
   bool RunInProgress() const { return run_.IsRunning(); }
   // The progress on the taskbar button (made with the window; tests put a fake in).
   void SetTaskbarProgress(std::unique_ptr<winui::TaskbarProgress> taskbar) { taskbar_ = std::move(taskbar); }
+  // The folders that drops are read from (the file system; tests put a fake in).
+  void SetFolderLister(std::unique_ptr<FolderLister> folders) { folders_ = std::move(folders); }
 
  protected:
   void CreateControls() override;
@@ -76,6 +83,7 @@ class TForm1 : public winui::Form, private RunHost {
   ConversionRun run_{coreLibrary_, codePage_};
   std::exception_ptr runError_;  // the error the last run ended on, for the error box
   std::unique_ptr<winui::TaskbarProgress> taskbar_;
+  std::unique_ptr<FolderLister> folders_;
   std::int32_t progressRange_ = 0;
   std::deque<std::vector<std::wstring>> handedPaths_;  // received, not yet queued
 };

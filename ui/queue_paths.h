@@ -7,5 +7,17 @@
 #include <string>
 #include <vector>
 
-// Throws when a folder cannot be read, naming it and the cause.
-std::vector<std::wstring> QueueEntriesFor(const std::vector<std::wstring>& paths);
+#include "batch/project_walk.h"
+
+struct QueueEntries {
+  std::vector<std::wstring> entries;
+  // Subfolders that could not be read: nothing was queued from them.
+  std::vector<UnreadableFolder> unreadableFolders;
+};
+
+// Throws when a folder given cannot be read, naming it and the cause.
+QueueEntries QueueEntriesFor(const std::vector<std::wstring>& paths, FolderLister& folders);
+
+// The message shown after a drop that passed over unreadable folders: each
+// named with its cause, the first ten of them when there are more.
+std::wstring UnreadableFoldersMessage(const std::vector<UnreadableFolder>& folders);

@@ -408,4 +408,103 @@ TEST_F(CliTest, UpdateOverAFolderOfThirtyProjects) {
   EXPECT_NE(third.out.find("\r\n1 file(s) converted, 29 up to date\r\n"), std::string::npos);
 }
 
+// What copying from another system leaves beside every file ("._x.cpr",
+// hidden) is not a project of the folder: the run converts the project and
+// ends well.
+TEST_F(CliTest, HiddenFilesBesideProjectsAreNotQueued) {
+  WriteProjectAt(dir_ / "copied" / "x.cpr");
+  std::ofstream(dir_ / "copied" / "._x.cpr", std::ios::binary) << std::string("\0\5\26\7\0\2\0\0metadata", 16);
+  SetFileAttributesW((dir_ / "copied" / "._x.cpr").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  for (const std::wstring arguments : {L"copied", L"copied\\*.cpr"}) {
+    SCOPED_TRACE(std::string(arguments.begin(), arguments.end()));
+    const Result r = Run(arguments);
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(r.out, "Wrote " + Full("copied\\x.ctf") + "\r\n1 file(s) converted\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(Exists("copied\\._x.ctf"));
+  }
+}
+
+// A nightly batch: a project that fails is reported with its error and the
+// run goes on; the count line counts the failures, and exit code 1 says
+// there were some. A project of mode 0 or 1 still ends the run (exit 3).
+TEST_F(CliTest, KeepGoingReportsEachFailedProjectAndConvertsTheRest) {
+  WriteProjectAt(dir_ / "lab" / "a.cpr"), WriteProjectAt(dir_ / "lab" / "c.cpr");
+  std::ofstream(dir_ / "lab" / "b.cpr", std::ios::binary) << "[Project]\nMode=2\nXCells=three\n";
+  WriteProjectAt(dir_ / "out" / "a.cpr"), WriteProjectAt(dir_ / "out" / "b.cpr"),
+      WriteProjectAt(dir_ / "out" / "c.cpr");
+  fs::create_directories(dir_ / "out" / "b.ctf");  // the output cannot be created: code 5
+  WriteProject("stop.cpr", 1);
+  const std::string cannotOpen = "vantorel-cli: error: The core library cannot open the project \"" +
+                                 Full("lab\\b.cpr") + "\" (missing, unreadable or not a project file).\r\n" +
+                                 "  project: " + Full("lab\\b.cpr") + "\r\n";
+  const struct {
+    std::wstring arguments;
+    DWORD exitCode;
+    std::vector<std::string> written;
+    std::string countLine, inErr;
+  } cases[] = {
+      {L"-k lab", 1, {"lab\\a.ctf", "lab\\c.ctf"}, "2 file(s) converted, 1 failed", cannotOpen},
+      {L"--keep-going out",
+       1,
+       {"out\\a.ctf", "out\\c.ctf"},
+       "2 file(s) converted, 1 failed",
+       "(code 5)\r\n  project: " + Full("out\\b.cpr") + "\r\n"},
+      {L"--update -k lab", 1, {"lab\\a.ctf", "lab\\c.ctf"}, "2 file(s) converted, 0 up to date, 1 failed", cannotOpen},
+      {L"-k lab\\a.cpr lab\\c.cpr", 0, {"lab\\a.ctf", "lab\\c.ctf"}, "2 file(s) converted, 0 failed", ""},
+      {L"-k lab\\b.cpr stop.cpr lab\\c.cpr", 3, {}, "0 file(s) converted, 1 failed", Full("stop.cpr") + " has mode 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    std::vector<std::string> expected;
+    for (const std::string& name : c.written) expected.push_back(Full(name));
+    EXPECT_EQ(LinesStartingWith(r.out, "Wrote "), expected);
+    EXPECT_TRUE(("\r\n" + r.out).ends_with("\r\n" + c.countLine + "\r\n")) << r.out;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists("lab\\b.ctf"));
+    for (const std::string& name : c.written) fs::remove(dir_ / name);
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "out" / "b.ctf"));
+
+  const Result once = Run(L"-k lab");
+  std::cout << "--- vantorel-cli -k lab, stdout:\n" << once.out << "--- stderr:\n" << once.err;
+  EXPECT_EQ(once.out, "Wrote " + Full("lab\\a.ctf") + "\r\nWrote " + Full("lab\\c.ctf") +
+                          "\r\n2 file(s) converted, 1 failed\r\n");
+  EXPECT_EQ(once.err, cannotOpen) << "the error once, nothing else";
+}
+
+// The list a scheduler spreads over machines: the projects a run would
+// convert, in its order, one full path per line; nothing is written.
+TEST_F(CliTest, DryRunListsTheQueueAndConvertsNothing) {
+  for (const char* name : {"lab/map10.cpr", "lab/Map2.cpr", "lab/map1.cpr", "lab/sub/x.cpr"}) {
+    WriteProjectAt(dir_ / name);
+    fs::last_write_time(dir_ / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  std::ofstream(dir_ / "lab" / "Map2.ctf") << "kept";  // newer than its project
+  fs::last_write_time(dir_ / "lab" / "Map2.ctf", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const std::string lab = Full("lab") + "\\";
+  const struct {
+    std::wstring arguments;
+    std::string out;
+  } cases[] = {
+      {L"-n lab", lab + "map1.cpr\r\n" + lab + "Map2.cpr\r\n" + lab + "map10.cpr\r\n" + lab + "sub\\x.cpr\r\n"},
+      {L"--dry-run --update lab",
+       "up to date: " + lab + "Map2.cpr\r\n" + lab + "map1.cpr\r\n" + lab + "map10.cpr\r\n" + lab + "sub\\x.cpr\r\n"},
+      {L"-n -k lab\\sub\\x.cpr missing.cpr", lab + "sub\\x.cpr\r\n" + Full("missing.cpr") + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+  for (const char* name : {"lab\\map1.ctf", "lab\\map10.ctf", "lab\\sub\\x.ctf", "missing.ctf"}) {
+    EXPECT_FALSE(Exists(name)) << name;
+  }
+  EXPECT_EQ(ReadBytes(dir_ / "lab" / "Map2.ctf"), "kept");
+}
+
 }  // namespace

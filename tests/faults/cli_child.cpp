@@ -61,7 +61,7 @@ CliResult CliChild::Run(const std::vector<std::wstring>& projects) {
   return Finish();
 }
 
-void CliChild::Start(const std::vector<std::wstring>& projects, bool ownConsole) {
+void CliChild::Start(const std::vector<std::wstring>& projects, bool ownConsole, bool writesToItsConsole) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   out_ =
       CreateFileW((dir_ / "stdout.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -69,7 +69,7 @@ void CliChild::Start(const std::vector<std::wstring>& projects, bool ownConsole)
       CreateFileW((dir_ / "stderr.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.dwFlags = ownConsole && writesToItsConsole ? 0 : STARTF_USESTDHANDLES;
   startup.hStdInput = ownConsole ? nullptr : GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = out_;
   startup.hStdError = err_;

@@ -29,8 +29,10 @@ class CliChild {
   CliResult Run(const std::vector<std::wstring>& projects);
 
   // Starts it without waiting, in a console of its own (so that a Ctrl+C can
-  // be sent to it); Finish() waits and collects the result.
-  void Start(const std::vector<std::wstring>& projects, bool ownConsole);
+  // be sent to it); Finish() waits and collects the result. With
+  // `writesToItsConsole`, stdout and stderr are that console, as when a user
+  // runs it in a console window (the result's texts are then empty).
+  void Start(const std::vector<std::wstring>& projects, bool ownConsole, bool writesToItsConsole = false);
   DWORD ProcessId() const { return process_.dwProcessId; }
   bool Running() const;
   CliResult Finish();

@@ -202,4 +202,95 @@ TEST_P(LongRunCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
 INSTANTIATE_TEST_SUITE_P(HugeGridOrPhaseCount, LongRunCliTest, ::testing::Values("grid", "phases"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The console converter's progress line in a console window narrower than
+// the line would be: the line stays within one row (the project's name is
+// shortened in its middle), and Ctrl+C clears it before the converter says
+// it was interrupted. The test attaches to the converter's console and reads
+// what it shows.
+class ConsoleProgressTest : public ::testing::Test {
+ protected:
+  ~ConsoleProgressTest() override {
+    if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
+  }
+
+  // Attaches to the converter's console (made as the converter starts) and
+  // makes it `columns` wide.
+  void AttachAndNarrow(SHORT columns) {
+    FreeConsole();
+    bool attached = false;
+    for (int i = 0; i < 3000 && !attached && cli.Running(); ++i) {
+      attached = AttachConsole(cli.ProcessId());
+      if (!attached) Sleep(10);
+    }
+    ASSERT_TRUE(attached) << GetLastError();
+    SetConsoleCtrlHandler(nullptr, TRUE);  // this process ignores Ctrl+C
+    screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(screen_, INVALID_HANDLE_VALUE) << GetLastError();
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), 24};
+    SetConsoleWindowInfo(screen_, TRUE, &window);
+    ASSERT_TRUE(SetConsoleScreenBufferSize(screen_, COORD{columns, 200})) << GetLastError();
+  }
+
+  // The console's rows up to the cursor's, each as wide as the console.
+  std::vector<std::wstring> Rows() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(screen_, &info);
+    std::vector<std::wstring> rows;
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+      std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+      DWORD read = 0;
+      ReadConsoleOutputCharacterW(screen_, row.data(), info.dwSize.X, COORD{0, y}, &read);
+      row.resize(read);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  static std::wstring Trimmed(std::wstring row) {
+    while (!row.empty() && row.back() == L' ') row.pop_back();
+    return row;
+  }
+
+  ProjectFolder folder;
+  CliChild cli;
+  HANDLE screen_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(ConsoleProgressTest, TheLineFitsANarrowConsoleAndCtrlCClearsItBeforeSayingSo) {
+  constexpr SHORT kColumns = 40;
+  const fs::path project = folder.Path() / L"a-map-whose-name-is-far-wider-than-the-console.cpr";
+  WriteBytes(project, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
+  cli.Start({project.wstring()}, true, true);
+  AttachAndNarrow(kColumns);
+
+  // Wait (bounded) until the line is drawn at the new width.
+  std::wstring line;
+  for (int i = 0; i < 6000 && cli.Running(); ++i) {
+    const std::vector<std::wstring> rows = Rows();
+    line = rows.empty() ? L"" : Trimmed(rows.back());
+    if (line.starts_with(L"[1/1] a-map") && line.find(L"...") != std::wstring::npos) break;
+    Sleep(10);
+  }
+  EXPECT_TRUE(line.starts_with(L"[1/1] a-map-whose-...e-console.cpr ") && line.ends_with(L"%")) << Utf8(line);
+  EXPECT_LT(line.size(), static_cast<std::size_t>(kColumns)) << "the last column stays free";
+
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+  const CliResult r = cli.Finish();
+  EXPECT_EQ(r.exitCode, 130u);
+
+  // The message from the first column of a row, wrapped by the console as
+  // any long text is; nothing of the progress line is left.
+  std::wstring shown;
+  for (const std::wstring& row : Rows()) shown += row;
+  const std::wstring message =
+      L"vantorel-cli: interrupted while converting " + project.wstring() + L"; its incomplete output was removed.";
+  const std::size_t at = shown.find(message);
+  ASSERT_NE(at, std::wstring::npos) << Utf8(shown);
+  EXPECT_EQ(at % kColumns, 0u) << "the message starts a row";
+  EXPECT_EQ(Trimmed(shown.substr(0, at)), L"") << "the progress line was cleared: " << Utf8(shown);
+}
+
 }  // namespace

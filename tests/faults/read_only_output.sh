@@ -71,7 +71,8 @@ if [ "$(id -u)" -eq 0 ]; then
   }
   kept=""
   cleanup() {
-    as_nobody /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
+    # The server is told its prefix itself: the wrappers' variable is not Wine's.
+    as_nobody env WINEPREFIX="$home/wineprefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
     rm -rf "$home"
     if [ -n "$kept" ]; then umount "$kept" && rmdir "$kept"; fi
   }

@@ -1,5 +1,6 @@
 // The main window without a run: its layout, choosing files, removing
 // entries with the keyboard, dropped files, and errors in handlers.
+#include "tests/support/fake_folders.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/window_fixture.h"
 #include "ui/winui/dpi.h"
@@ -232,6 +233,47 @@ TEST_F(WindowTest, ADroppedFolderQueuesItsProjectsInExplorersOrder) {
   EXPECT_EQ(Queue(), (Paths{base + L"Map2.cpr", base + L"map10.cpr", base + L"s\\A.cpr", base + L"s\\b.cpr",
                             L"C:\\drop\\x.txt"}))
       << "an empty folder adds nothing; a file stays whatever its name";
+}
+
+// Subfolders that cannot be read are passed over, and one message after the
+// drop names them; the rest of the drop is queued.
+TEST_F(WindowTest, ADropNamesTheFoldersItCouldNotReadInOneMessage) {
+  auto folders = std::make_unique<FakeFolders>();
+  folders->Folder(u"D:\\lab", {Sub(u"locked"), File(u"top.cpr"), Sub(u"a"), Sub(u"cut")})
+      .Folder(u"D:\\lab\\a", {File(u"a.cpr")})
+      .Unreadable(u"D:\\lab\\locked", u"Access is denied (code 5)")
+      .FailsMidway(u"D:\\lab\\cut", {File(u"half.cpr")}, u"The network name is no longer available (code 64)");
+  std::vector<FolderEntry> many;
+  for (const char16_t* name :
+       {u"s01", u"s02", u"s03", u"s04", u"s05", u"s06", u"s07", u"s08", u"s09", u"s10", u"s11", u"s12"}) {
+    many.push_back(Sub(name));
+    folders->Unreadable(std::u16string(u"D:\\many\\") + name, u"Access is denied (code 5)");
+  }
+  folders->Folder(u"D:\\many", many);
+  form.SetFolderLister(std::move(folders));
+
+  PostDrop({L"D:\\lab", L"C:\\drop\\x.cpr"});
+  Pump();
+  EXPECT_EQ(Queue(), (Paths{L"D:\\lab\\top.cpr", L"D:\\lab\\a\\a.cpr", L"C:\\drop\\x.cpr"}));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text,
+            L"These folders could not be read; nothing was queued from them:\r\n"
+            L"\r\nD:\\lab\\cut: The network name is no longer available (code 64)"
+            L"\r\nD:\\lab\\locked: Access is denied (code 5)");
+  EXPECT_EQ(dialogs.messages[0].caption, application.Title());
+  EXPECT_EQ(dialogs.messages[0].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+
+  PostDrop({L"D:\\lab\\a"});
+  Pump();
+  EXPECT_EQ(dialogs.messages.size(), 1u) << "a drop without such folders says nothing";
+
+  PostDrop({L"D:\\many"});
+  Pump();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  const std::wstring& text = dialogs.messages[1].text;
+  EXPECT_NE(text.find(L"\r\nD:\\many\\s10: Access is denied (code 5)\r\n... and 2 more"), std::wstring::npos) << text;
+  EXPECT_EQ(text.find(L"s11"), std::wstring::npos) << "ten are named";
+  EXPECT_FALSE(application.Terminated());
 }
 
 TEST_F(WindowTest, AnErrorInAHandlerIsShownAndTheWindowStaysUsable) {
