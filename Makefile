@@ -36,7 +36,9 @@ build-%: $(BUILD_ROOT)/%/build.ninja
 
 build: setup $(foreach t,$(TARGETS),build-$(t))
 
-test-%: build-%
+# A static pattern: make looks for no implicit rule for a .PHONY target, so a
+# plain test-% rule left `make test-win64` doing nothing.
+test-native test-win64 test-tsan test-fuzz: test-%: build-%
 	cd $(BUILD_ROOT)/$* && ctest $(CTEST_FLAGS)
 
 # The run32 environment: qemu-i386 and Debian's 32-bit Wine in

@@ -1,6 +1,8 @@
-// Program start-up: the application object, the main window (which registers
-// with the core library), projects named on the command line, the message
-// loop; exit code 0.
+// Program start-up: one window for many starts (a start with paths hands them
+// to the open window and ends), the core library found before anything uses
+// it, the application object, the main window (which registers with the core
+// library), projects named on the command line, the message loop; exit code 0
+// (1 when the user gave up locating the core library).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -9,22 +11,25 @@
 #include <string>
 #include <vector>
 
+#include "app/open_window.h"
 #include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
+#include "ui/core_library_prompt.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_full_path.h"
 
 namespace {
 
-// Explorer's "Open with" and drops onto the program's icon name projects (or
-// folders of them) here.
+// Explorer's verbs and "Open with", and drops onto the program's icon, name
+// projects (or folders of them) here. Made full here: they may be handed to
+// a window that was started in another folder.
 std::vector<std::wstring> PathsOnCommandLine() {
   std::vector<std::wstring> paths;
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments == nullptr) return paths;
-  for (int i = 1; i < count; ++i) paths.emplace_back(arguments[i]);
+  for (int i = 1; i < count; ++i) paths.push_back(FullPath(arguments[i]));
   LocalFree(arguments);
   return paths;
 }
@@ -33,9 +38,18 @@ std::vector<std::wstring> PathsOnCommandLine() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   SetExtendedPrecisionControlWord();
+  const std::vector<std::wstring> paths = PathsOnCommandLine();
+
+  StartupLock lock;
+  if (!paths.empty()) {
+    if (const HWND open = FindOpenWindow(); open != nullptr && HandPathsTo(open, paths)) return 0;
+  }
 
   winui::Win32UserDialogs dialogs;
   winui::Application application(instance, dialogs);
+  SystemCoreLibraryAccess core;
+  if (!BindCoreLibraryForWindow(core, dialogs, application.Title())) return 1;
+
   TForm1 form(application);
   try {
     form.CreateHandle();
@@ -44,8 +58,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     return 0;
   }
   application.SetMainWindow(form.Handle());
+  lock.Release();  // the window can be found now
   try {
-    form.QueuePaths(PathsOnCommandLine());
+    form.QueuePaths(paths);
   } catch (...) {
     application.ShowException(std::current_exception());  // the window still opens
   }

@@ -3,11 +3,15 @@
 CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   CommandLine line;
   bool optionsEnded = false;
-  for (const std::u16string& argument : arguments) {
+  for (auto next = arguments.begin(); next != arguments.end(); ++next) {
+    const std::u16string& argument = *next;
     if (!optionsEnded && argument == u"--") {
       optionsEnded = true;
     } else if (!optionsEnded && (argument == u"--help" || argument == u"-h" || argument == u"/?")) {
       line.action = CommandLine::Action::Help;
+      return line;
+    } else if (!optionsEnded && argument == u"--version") {
+      line.action = CommandLine::Action::Version;
       return line;
     } else if (!optionsEnded && argument == u"--update") {
       line.update = true;
@@ -15,6 +19,12 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       line.keepGoing = true;
     } else if (!optionsEnded && (argument == u"--dry-run" || argument == u"-n")) {
       line.dryRun = true;
+    } else if (!optionsEnded && argument == u"--core-library") {
+      if (next + 1 == arguments.end() || next[1].empty()) {
+        line.problem = u"--core-library needs the path of hklcore5.dll or of its folder";
+        return line;
+      }
+      line.coreLibrary = *++next;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == u'-') {
       // A project whose name starts with "-" is given after "--".
       line.problem = u"unknown option " + argument;
@@ -35,7 +45,8 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 }
 
 std::u16string UsageText() {
-  return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--] PROJECT...\r\n"
+  return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--core-library PATH]\r\n"
+         u"                   [--] PROJECT...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
          u"under the same name with the extension .ctf, and prints one line per\r\n"
@@ -66,6 +77,15 @@ std::u16string UsageText() {
          u"  --dry-run, -n     convert nothing: print the projects a run would convert,\r\n"
          u"                    one full path per line in the order it would convert them\r\n"
          u"                    (with --update, only those that are due)\r\n"
+         u"  --core-library PATH\r\n"
+         u"                    the core library hklcore5.dll to read the projects with:\r\n"
+         u"                    the file or its folder. Without it the library is looked\r\n"
+         u"                    for at the file or folder that VANTOREL_CORE_LIBRARY names,\r\n"
+         u"                    in the folder remembered by the installer or the window,\r\n"
+         u"                    beside this program, then on the system's search path.\r\n"
+         u"                    When it is not found or cannot be used, one line on stderr\r\n"
+         u"                    says why and the exit code is 1; nothing is converted\r\n"
+         u"  --version         show the program's version\r\n"
          u"  --help, -h        show this text\r\n"
          u"  --                what follows is a project even when it starts with \"-\"\r\n"
          u"\r\n"

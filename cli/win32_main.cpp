@@ -21,8 +21,10 @@
 #include "conversion/win32_crash_guard.h"
 #include "core/linked_core_library.h"
 #include "core/register_with_core.h"
+#include "core/win32_core_library_binding.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
+#include "vantorel_version.h"
 #include "win32/win32_full_path.h"
 #include "win32/win32_text.h"
 
@@ -125,6 +127,14 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
     return kAllConverted;
   }
 
+  // The core library is found and checked before anything is converted (a
+  // dry run, which converts nothing, needs none: a scheduler's machine may
+  // list the work without the acquisition software).
+  const CoreLibraryBinding core = BindCoreLibrary(CoreLibrarySearchInputsOfProcess(line.coreLibrary));
+  if (!core.bound) {
+    err.WriteLine(u"vantorel-cli: " + CoreLibraryProblemLine(core.problem));
+    return kRunError;
+  }
   RegisterWithCore();
   LinkedCoreLibrary library;
   const Win32AnsiCodePage codePage;
@@ -214,6 +224,9 @@ int wmain(int argc, wchar_t** argv) {
       err.WriteLine(u"vantorel-cli: " + line.problem);
       err.Write(UsageText());
       return kUsageError;
+    case CommandLine::Action::Version:
+      out.WriteLine(u"vantorel-cli " VANTOREL_VERSION_TEXT);
+      return kAllConverted;
     case CommandLine::Action::Convert:
       break;
   }

@@ -1,7 +1,9 @@
-// The operations of hklcore5.dll, bound when the program loads. Every
-// operation is stdcall; integers and handles are 32-bit. On i686 the import
-// library (hklcore5.def, made with dlltool -k) binds the decorated call sites
-// such as _PrjOpen@8 to the undecorated export names the library has.
+// The operations of hklcore5.dll. Every operation is stdcall; integers and
+// handles are 32-bit. On i686 the import library (hklcore5.def, made with
+// dlltool -k) binds the decorated call sites such as _PrjOpen@8 to the
+// undecorated export names the library has. The import library is a
+// delay-load one: each operation binds on its first call to the library that
+// BindCoreLibrary (win32_core_library_binding.h) has loaded and checked.
 //
 // Floating results are declared double on both targets: on i686 a double
 // arrives in ST(0) like the library's result, whereas mingw's x86_64 ABI would

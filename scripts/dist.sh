@@ -1,6 +1,8 @@
 #!/bin/sh
 # Packs what a user installs: the two 32-bit programs, the user guide and the
-# licence (as Windows text files), into BUILD_ROOT/dist/vantorel-VERSION-win32.zip.
+# licence (as Windows text files), into BUILD_ROOT/dist/vantorel-VERSION-win32.zip,
+# and the same files into the installer BUILD_ROOT/dist/vantorel-VERSION.msi
+# (scripts/make-msi.sh).
 # Never the stand-in hklcore5.dll: the real one comes with the acquisition
 # software. The win32 build must be built (make dist does that first).
 # Usage: dist.sh BUILD_ROOT
@@ -31,12 +33,19 @@ name="vantorel-$version"
 dist="$root/dist"
 stage="$dist/$name"
 zip="$dist/$name-win32.zip"
-rm -rf "$stage" "$zip"
+msi="$dist/$name.msi"
+rm -rf "$stage" "$zip" "$msi"
 mkdir -p "$stage"
 
 cp "$bin/Vantorel.exe" "$bin/vantorel-cli.exe" "$stage/"
 # Without the debugging symbols (half the size); the imports stay as built.
 i686-w64-mingw32-strip "$stage/Vantorel.exe" "$stage/vantorel-cli.exe"
+# Stripped, they still start without hklcore5.dll and bind exactly its operations.
+for program in "$stage/Vantorel.exe" "$stage/vantorel-cli.exe"; do
+  sh tests/binaries/inspect_win32.sh program i686-w64-mingw32-objdump "$program" >"$dist/inspect.log" ||
+    fail "$(cat "$dist/inspect.log")"
+done
+rm -f "$dist/inspect.log"
 # Text files with CR LF line ends, for Notepad; UTF-8 with its byte order mark
 # so that any Notepad reads the accents right.
 crlf() { { printf '\357\273\277'; sed 's/\r$//; s/$/\r/' "$1"; } >"$2"; }
@@ -44,6 +53,7 @@ crlf docs/user-guide.md "$stage/user-guide.txt"
 sed 's/\r$//; s/$/\r/' LICENSE >"$stage/LICENSE.txt"
 
 (cd "$dist" && zip -q -X -r "$name-win32.zip" "$name")
+sh scripts/make-msi.sh "$stage" "$version" "$msi"
 rm -rf "$stage"
 
 # What went in: exactly these four files, and no core library.
@@ -53,3 +63,5 @@ expected="$name/LICENSE.txt $name/Vantorel.exe $name/user-guide.txt $name/vantor
 
 echo "dist: $zip"
 unzip -l "$zip"
+echo "dist: $msi"
+msiinfo export "$msi" File | tail -n +4 | cut -f 3,4

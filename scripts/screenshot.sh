@@ -1,12 +1,17 @@
 #!/bin/sh
 # Takes docs/screenshot.png: the window with a queue of a few projects, under
 # Wine on a virtual X display. Wine draws the window's frame itself here (no
-# window manager), so the picture shows the caption too.
-# Usage: screenshot.sh BUILD_ROOT [OUTPUT]   (the win64 build must be built)
+# window manager), so the picture shows the caption too. With
+# --missing-library, docs/missing-library.png instead: the message the window
+# shows when it does not find hklcore5.dll.
+# Usage: screenshot.sh BUILD_ROOT [--missing-library] [OUTPUT]   (the win64 build must be built)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "${1:-build}" && pwd)
-out=${2:-$here/../docs/screenshot.png}
+missing=""
+[ "${2:-}" = --missing-library ] && missing=yes && shift
+out=${2:-$here/../docs/${missing:+missing-library.png}}
+[ -n "$missing" ] || out=${2:-$here/../docs/screenshot.png}
 exe="$root/win64/bin/Vantorel.exe"
 standin="$root/win64/standin/hklcore5.dll"
 for f in "$exe" "$standin"; do
@@ -29,6 +34,21 @@ xs_start_display "$work"
 xs_prepare_prefix "$work/wineprefix"
 # The frame drawn by Wine rather than by a window manager.
 "$XS_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1
+
+if [ -n "$missing" ]; then
+  # The program alone in a folder of drive C:, nothing remembered: the message.
+  tools="$WINEPREFIX/drive_c/Tools/Vantorel"
+  mkdir -p "$tools"
+  cp "$exe" "$tools/"
+  "$XS_WINE" reg delete 'HKCU\Software\Vantorel' /f </dev/null >/dev/null 2>&1 || true
+  xs_run "$work/run" 'C:\Tools\Vantorel\Vantorel.exe'
+  xs_wait 60 "the message \"Vantorel\" did not appear (see $work/program.log)" xs_has_window Vantorel
+  box=$(xs_find_window Vantorel)
+  sleep 1
+  import -window "$box" "$out"
+  echo "screenshot: $out ($(identify -format '%wx%h' "$out"))"
+  exit 0
+fi
 
 # A few projects in a folder of the prefix's drive C:, queued from the
 # command line as Explorer's "Open with" would.

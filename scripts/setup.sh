@@ -5,7 +5,7 @@ set -eu
 packages="cmake ninja-build make g++ clang clang-format-14 libclang-rt-14-dev python3 python3-numpy
   googletest libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 xvfb xdotool imagemagick locales-all zip file util-linux"
+  wine64 xvfb xdotool imagemagick locales-all zip file util-linux wixl msitools"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

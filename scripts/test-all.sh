@@ -4,7 +4,8 @@
 # The win32 build's tests run under the emulated 32-bit Wine of the run32
 # environment, which is set up first (scripts/run32-setup.sh); then the
 # programs of `make dist` convert generated projects in 32 bits and are
-# compared with the x86_64 build's files (tests/shipped/shipped_programs_32.sh).
+# compared with the x86_64 build's files (tests/shipped/shipped_programs_32.sh),
+# and the installer is installed, upgraded and removed (tests/installer/).
 # Usage: test-all.sh BUILD_ROOT JOBS
 set -u
 root=${1:-build}; jobs=${2:-2}
@@ -89,7 +90,21 @@ case "$failed" in
     else
       fails=$((fails + 1)); failed="$failed test-shipped"
     fi
-    timed "test shipped" "$start" ;;
+    timed "test shipped" "$start"
+    # The installer: in a copy of the x86_64 prefix (also per-machine) and in
+    # a copy of the 32-bit one, where the installed programs run. Time limits
+    # of about three times their time on a loaded machine (60 s and 110 s).
+    for bits in 64 32; do
+      echo "=== test the installer ($bits-bit Wine)"
+      start=$(now)
+      limit=180; [ "$bits" = 32 ] && limit=330
+      if timeout -k 10 "$limit" sh tests/installer/installer_test.sh "$root" "$bits"; then
+        passed=$((passed + 1))
+      else
+        fails=$((fails + 1)); failed="$failed test-installer-$bits"
+      fi
+      timed "test installer $bits" "$start"
+    done ;;
 esac
 echo "=== timings$timings"
 [ -z "$retries" ] || echo "=== tests that failed once (run a second time, or failed)$retries"

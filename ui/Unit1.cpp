@@ -4,10 +4,12 @@
 #include "batch/win32_folder_lister.h"
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
+#include "ui/handed_paths.h"
 #include "ui/logo_picture.h"
 #include "ui/queue_paths.h"
 #include "ui/run_error_details.h"
 #include "ui/winui/application.h"
+#include "ui/winui/callback_guard.h"
 #include "ui/winui/error_display.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_same_file.h"
@@ -16,6 +18,11 @@
 namespace {
 
 enum ControlId : int { kLabel2 = 100, kImage1, kButton1, kButton2, kListBox1, kLabel1, kProgressBar1 };
+
+// Posted to itself after paths were handed over: they are queued then, so
+// that the program that handed them over is not kept waiting for a folder
+// walk.
+constexpr UINT kQueueHandedPaths = winui::kFirstFormMessage;
 
 // Two lines of Label2 in Tahoma 8 pt; a third would be cut off.
 constexpr wchar_t kNotice[] =
@@ -94,6 +101,26 @@ void TForm1::QueuePaths(const std::vector<std::wstring>& paths) {
 }
 
 void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) { QueuePaths(paths); }
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (copy == nullptr || copy->dwData != kHandedPathsKind) return FALSE;
+    auto paths = DecodeHandedPaths(copy->lpData, copy->cbData);
+    if (!paths) return FALSE;
+    handedPaths_.push_back(std::move(*paths));
+    PostMessageW(Handle(), kQueueHandedPaths, 0, 0);
+    return TRUE;
+  }
+  if (message == kQueueHandedPaths) {
+    if (handedPaths_.empty()) return 0;
+    const std::vector<std::wstring> paths = std::move(handedPaths_.front());
+    handedPaths_.pop_front();
+    QueuePaths(paths);
+    return 0;
+  }
+  return winui::Form::HandleMessage(message, wParam, lParam);
+}
 
 // Logging off or shutting down: the process may be ended as soon as this
 // returns, perhaps before control is back in the run, so the run's incomplete

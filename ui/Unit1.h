@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -56,6 +57,9 @@ class TForm1 : public winui::Form, private RunHost {
   void OnCreate() override { FormCreate(); }
   void OnDropFiles(const std::vector<std::wstring>& paths) override;
   void OnEndSession() override;
+  // Paths handed over by a second start of the program (WM_COPYDATA) are
+  // taken at once and queued a moment later, as a drop would be.
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   // RunHost: what the conversion run sees of the window.
@@ -86,4 +90,5 @@ class TForm1 : public winui::Form, private RunHost {
   std::unique_ptr<winui::TaskbarProgress> taskbar_;
   std::unique_ptr<FolderLister> folders_;
   std::int32_t progressRange_ = 0;
+  std::deque<std::vector<std::wstring>> handedPaths_;  // received, not yet queued
 };

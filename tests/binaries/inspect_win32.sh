@@ -5,8 +5,13 @@
 #     the DLL exports exactly the core library's operations, undecorated, and
 #     each one pops its stdcall argument bytes (ret $N in its own code);
 #   inspect_win32.sh program OBJDUMP Program.exe
-#     the program is a PE32 i386 executable whose imports from hklcore5.dll are
-#     exactly the undecorated names of the operations it calls.
+#     the program is a PE32 i386 executable that does not need hklcore5.dll to
+#     load (no load-time import of it), whose delay-loaded imports from it
+#     are exactly the undecorated names of the library's operations (the
+#     build keeps every operation's thunk, core/CMakeLists.txt), and each of
+#     whose delay-load address slots points into the program's code (at that
+#     thunk) before the first call: a slot left at 0 makes the first call
+#     jump to address 0.
 set -u
 mode=$1 objdump=$2 file=$3
 
@@ -73,20 +78,25 @@ $(diff -u "$(printf '%s' "$expected" > /tmp/inspect.$$.e; echo /tmp/inspect.$$.e
   done || failures=$((failures + 1))
   ;;
 program)
-  imports=$(echo "$headers" | awk '
-    /DLL Name:/ { inside = (tolower($3) == "hklcore5.dll"); next }
-    inside && /^$/ { inside = 0 }
-    inside && /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[^[:space:]]+$/ { print $3 }' | sort)
-  expected=$(echo "$operations" | cut -d' ' -f1 | grep -v '^AppUnregister$' | sort)
+  loadtime=$(echo "$headers" | awk '/DLL Name:/ && tolower($3) == "hklcore5.dll"')
+  [ -z "$loadtime" ] && echo "ok: hklcore5.dll is not a load-time import" ||
+    fail "hklcore5.dll is a load-time import: the program would not start without it"
+  delayed=$(python3 "$(dirname "$0")/delay_imports.py" "$file" | awk 'tolower($1) == "hklcore5.dll"')
+  imports=$(echo "$delayed" | awk '{ print $2 }' | sort)
+  expected=$(echo "$operations" | cut -d' ' -f1 | sort)
   [ -n "$imports" ] || fail "imports nothing from hklcore5.dll"
   if [ "$imports" != "$expected" ]; then
-    fail "imports from hklcore5.dll differ from the operations it calls:
+    fail "delay-loaded imports from hklcore5.dll differ from the operations it calls:
 got:
 $imports
 expected:
 $expected"
   fi
   echo "$imports" | grep -q '@' && fail "decorated import names"
+  unbound=$(echo "$delayed" | awk '$3 != "code" { print $2 " holds " $3 }')
+  [ -z "$unbound" ] && echo "ok: every delay-load slot points into the program's code" ||
+    fail "delay-load slots that do not point into the program's code (the first call would crash):
+$unbound"
   # The notification procedure pops its six 32-bit arguments, when its symbol is there.
   notify=$("$objdump" -d --no-show-raw-insn "$file" | awk '
     /^[0-9a-f]+ <_CoreNotify@24>:/ { inside = 1; next }

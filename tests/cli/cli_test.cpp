@@ -60,7 +60,9 @@ class CliTest : public ::testing::Test {
 
   // Runs the converter in the test folder with stdout and stderr redirected
   // to files (so it writes UTF-8).
-  Result Run(const std::wstring& arguments) {
+  Result Run(const std::wstring& arguments) { return RunProgram(dir_ / "vantorel-cli.exe", arguments); }
+
+  Result RunProgram(const fs::path& program, const std::wstring& arguments) {
     const fs::path outPath = dir_ / "stdout.txt", errPath = dir_ / "stderr.txt";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -71,7 +73,7 @@ class CliTest : public ::testing::Test {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out;
     startup.hStdError = err;
-    std::wstring commandLine = L"\"" + (dir_ / "vantorel-cli.exe").wstring() + L"\" " + arguments;
+    std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
     PROCESS_INFORMATION process{};
     Result result;
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, dir_.c_str(),
@@ -184,6 +186,8 @@ TEST_F(CliTest, UsageAndHelp) {
       {L"", 2, "", "no project given"},
       {L"--bogus a.cpr", 2, "", "unknown option --bogus"},
       {L"--help", 0, "Usage: vantorel-cli", ""},
+      {L"--version a.cpr", 0, "vantorel-cli " VANTOREL_VERSION "\r\n", ""},
+      {L"a.cpr --core-library", 2, "", "--core-library needs the path of hklcore5.dll or of its folder"},
       {L"-- -dash.cpr", 0, "1 file(s) converted", ""},
   };
   for (const auto& c : cases) {
@@ -192,6 +196,79 @@ TEST_F(CliTest, UsageAndHelp) {
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+  }
+}
+
+// Where the core library is taken from, and what is said when it is missing
+// or wrong: a copy of the program without a library beside it, started in the
+// test folder, which holds a hklcore5.dll that must never be picked up (the
+// current folder is not searched: a library beside the projects of a share
+// is not code to run).
+TEST_F(CliTest, TheCoreLibraryIsFoundEachWayOrNamedWhenMissingOrWrong) {
+  WriteProject("a.cpr");
+  for (const char* folder : {"bin", "lib", "lacking", "wrong", "empty"}) fs::create_directories(dir_ / folder);
+  fs::copy_file(dir_ / "vantorel-cli.exe", dir_ / "bin" / "vantorel-cli.exe");
+  fs::copy_file(WindowsPathOfUnix(VANTOREL_STANDIN_DLL), dir_ / "lib" / "hklcore5.dll");
+  fs::copy_file(WindowsPathOfUnix(VANTOREL_LACKING_DLL), dir_ / "lacking" / "hklcore5.dll");
+  // A library of the other kind: the headers of the stand-in with the other
+  // processor's machine code (the check reads the headers before loading).
+  std::string other = ReadBytes(dir_ / "lib" / "hklcore5.dll");
+  const std::size_t pe = static_cast<unsigned char>(other[0x3C]) | static_cast<unsigned char>(other[0x3D]) << 8;
+  const bool program32 = sizeof(void*) == 4;
+  other[pe + 4] = program32 ? '\x64' : '\x4c', other[pe + 5] = program32 ? '\x86' : '\x01';
+  std::ofstream(dir_ / "wrong" / "hklcore5.dll", std::ios::binary) << other;
+
+  const std::string beside = Full("bin\\hklcore5.dll");
+  const std::string notFound =
+      "vantorel-cli: hklcore5.dll, the acquisition software's core library, was not found (looked in: ";
+  const std::string useOption = "; give the right hklcore5.dll with --core-library PATH\r\n";
+  const struct {
+    const char* what;
+    std::wstring arguments;
+    const wchar_t* environment;  // VANTOREL_CORE_LIBRARY, or none
+    DWORD exitCode;
+    std::string err;
+  } cases[] = {
+      {"the option, a folder", L"--core-library lib a.cpr", nullptr, 0, ""},
+      {"the option, the file", L"--core-library \"" + (dir_ / "lib" / "hklcore5.dll").wstring() + L"\" a.cpr", nullptr,
+       0, ""},
+      {"the variable", L"a.cpr", L"lib", 0, ""},
+      {"the option before the variable", L"--core-library lib a.cpr", L"empty", 0, ""},
+      {"none anywhere", L"a.cpr", nullptr, 1,
+       notFound + beside +
+           " (beside the program); the system's search path); give its file or folder with "
+           "--core-library PATH\r\n"},
+      {"an option naming no library", L"--core-library empty a.cpr", L"lib", 1,
+       notFound + Full("empty\\hklcore5.dll") +
+           " (--core-library)); give its file or folder with --core-library PATH\r\n"},
+      {"a variable naming no library", L"a.cpr", L"empty", 1,
+       notFound + Full("empty\\hklcore5.dll") +
+           " (VANTOREL_CORE_LIBRARY)); give its file or folder with --core-library PATH\r\n"},
+      {"a library of the other kind", L"--core-library wrong a.cpr", nullptr, 1,
+       "vantorel-cli: the core library " + Full("wrong\\hklcore5.dll") + " cannot be used: " +
+           (program32 ? "not a 32-bit library (it is a 64-bit one)" : "not a 64-bit library (it is a 32-bit one)") +
+           useOption},
+      {"a library lacking an operation", L"--core-library lacking a.cpr", nullptr, 1,
+       "vantorel-cli: the core library " + Full("lacking\\hklcore5.dll") +
+           " cannot be used: lacks the operation MeasGetBandSlope" + useOption},
+      {"a project given as the library", L"--core-library a.cpr a.cpr", nullptr, 1,
+       "vantorel-cli: the core library " + Full("a.cpr") + " cannot be used: not a Windows library" + useOption},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir_ / "a.ctf");
+    SetEnvironmentVariableW(L"VANTOREL_CORE_LIBRARY",
+                            c.environment ? (dir_ / c.environment).wstring().c_str() : nullptr);
+    const Result r = RunProgram(dir_ / "bin" / "vantorel-cli.exe", c.arguments);
+    SetEnvironmentVariableW(L"VANTOREL_CORE_LIBRARY", nullptr);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.err);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\n1 file(s) converted\r\n");
+    } else {
+      EXPECT_EQ(r.out, "") << "nothing is converted";
+      EXPECT_FALSE(Exists("a.ctf"));
+    }
   }
 }
 
@@ -441,6 +518,8 @@ TEST_F(CliTest, DryRunListsTheQueueAndConvertsNothing) {
       {L"--dry-run --update lab",
        "up to date: " + lab + "Map2.cpr\r\n" + lab + "map1.cpr\r\n" + lab + "map10.cpr\r\n" + lab + "sub\\x.cpr\r\n"},
       {L"-n -k lab\\sub\\x.cpr missing.cpr", lab + "sub\\x.cpr\r\n" + Full("missing.cpr") + "\r\n"},
+      // Converting nothing, it needs no core library.
+      {L"-n --core-library nowhere lab\\sub\\x.cpr", lab + "sub\\x.cpr\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));

@@ -43,7 +43,7 @@ run32() { (cd "$maps" && VANTOREL_RUN32="$root/run32" VANTOREL_WINEPREFIX="$root
 
 failures=0
 fail() {
-  echo "FAIL: $*" >&2
+  printf "FAIL: %s\n" "$*" >&2
   failures=$((failures + 1))
 }
 
@@ -70,6 +70,17 @@ if run32 "$work/program32/vantorel-cli.exe" "$@" >"$work/cli32.log" 2>&1; then
 else
   fail "the 32-bit console converter failed: $(cat "$work/cli32.log")"
 fi
+
+# The 32-bit console converter given the 64-bit stand-in: named as such, exit 1.
+if run32 "$work/program32/vantorel-cli.exe" --core-library "$(windows_path "$standin64")" small.cpr \
+    >"$work/wrong-kind.log" 2>&1; then
+  fail "the 32-bit console converter accepted the 64-bit stand-in"
+elif grep -q "cannot be used: not a 32-bit library (it is a 64-bit one)" "$work/wrong-kind.log"; then
+  printf 'named: %s\n' "$(tr -d '\r' <"$work/wrong-kind.log")"
+else
+  fail "the 32-bit console converter's line for the 64-bit stand-in: $(cat "$work/wrong-kind.log")"
+fi
+[ ! -f "$maps/small.ctf" ] || fail "a file was written with a library of the wrong kind"
 
 # The 32-bit window, one project a run.
 for p in "$@"; do

@@ -1,5 +1,6 @@
 // Answers the window's dialogs in tests: the open-file dialog gives the
-// prepared answers in turn, message boxes are recorded and answered with OK.
+// prepared answers in turn, message boxes are recorded and answered with the
+// prepared answers in turn, then with OK.
 #pragma once
 
 #include <cstdio>
@@ -24,12 +25,24 @@ class DialogsDouble : public winui::UserDialogs {
   // Also writes each message to stderr: what a process that ends after
   // showing it (a death test) leaves to check.
   bool echoToStderr = false;
+  std::deque<std::optional<std::wstring>> fileChoices;  // ChooseFile's answers; an empty deque throws
+  std::vector<std::wstring> fileTitles;
+  std::deque<int> answers;  // ShowMessage's answers; IDOK when empty
 
   std::optional<std::vector<std::wstring>> ChooseFiles(HWND, std::wstring_view filter) override {
     filters.emplace_back(filter);
     if (choices.empty()) throw std::runtime_error("The file list could not be read");
     auto answer = choices.front();
     choices.pop_front();
+    return answer;
+  }
+
+  std::optional<std::wstring> ChooseFile(HWND, std::wstring_view filter, std::wstring_view title) override {
+    filters.emplace_back(filter);
+    fileTitles.emplace_back(title);
+    if (fileChoices.empty()) throw std::runtime_error("No file choice prepared");
+    auto answer = fileChoices.front();
+    fileChoices.pop_front();
     return answer;
   }
 
@@ -45,6 +58,9 @@ class DialogsDouble : public winui::UserDialogs {
       std::fwrite(bytes.data(), 1, bytes.size(), stderr);
       std::fflush(stderr);
     }
-    return IDOK;
+    if (answers.empty()) return IDOK;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
 };

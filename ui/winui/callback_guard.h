@@ -14,6 +14,11 @@ namespace winui {
 // lParam; the form shows it.
 inline constexpr UINT kShowExceptionMessage = WM_APP + 1;
 
+// The private messages a program's own forms define start here, clear of
+// winui's own above (a form that took WM_APP + 1 for itself would swallow the
+// errors its handlers report).
+inline constexpr UINT kFirstFormMessage = WM_APP + 64;
+
 // Hands `error` to the form at the top of `window`'s hierarchy; never throws.
 void ReportCallbackException(HWND window, const std::exception_ptr& error) noexcept;
 

@@ -20,6 +20,10 @@ class UserDialogs {
   // paths in the dialog's order, or nothing when the user cancelled.
   virtual std::optional<std::vector<std::wstring>> ChooseFiles(HWND owner, std::wstring_view filter) = 0;
 
+  // The open-file dialog for one existing file, captioned `title`. Answers
+  // the chosen file's full path, or nothing when the user cancelled.
+  virtual std::optional<std::wstring> ChooseFile(HWND owner, std::wstring_view filter, std::wstring_view title) = 0;
+
   // A modal message box (MessageBoxW styles); answers the button pressed.
   virtual int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption, UINT style) = 0;
 };
@@ -28,6 +32,7 @@ class UserDialogs {
 class Win32UserDialogs : public UserDialogs {
  public:
   std::optional<std::vector<std::wstring>> ChooseFiles(HWND owner, std::wstring_view filter) override;
+  std::optional<std::wstring> ChooseFile(HWND owner, std::wstring_view filter, std::wstring_view title) override;
   int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption, UINT style) override;
 };
 

@@ -38,6 +38,26 @@ std::optional<std::vector<std::wstring>> Win32UserDialogs::ChooseFiles(HWND owne
   return std::nullopt;
 }
 
+std::optional<std::wstring> Win32UserDialogs::ChooseFile(HWND owner, std::wstring_view filter,
+                                                         std::wstring_view title) {
+  std::wstring filterText(filter);
+  filterText.push_back(L'\0');
+  const std::wstring caption(title);
+  std::wstring name(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filterText.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrTitle = caption.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+                 OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
+  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  return std::wstring(name.c_str());
+}
+
 int Win32UserDialogs::ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption, UINT style) {
   return MessageBoxW(owner, std::wstring(text).c_str(), std::wstring(caption).c_str(), style);
 }

@@ -1,0 +1,61 @@
+#include "ui/core_library_prompt.h"
+
+#include <windows.h>
+
+#include "win32/win32_text.h"
+
+namespace {
+
+// The dialog shows hklcore5.dll files first, any library on request.
+constexpr wchar_t kLibraryFilter[] = L"The core library (hklcore5.dll)\0hklcore5.dll\0Libraries (*.dll)\0*.dll\0";
+
+constexpr wchar_t kWhatItIs[] =
+    L"Vantorel reads projects through hklcore5.dll, the core library that comes with the acquisition "
+    L"software (usually in its program folder).";
+
+constexpr wchar_t kWhatToDo[] =
+    L"Click OK to locate hklcore5.dll; Vantorel remembers its folder for you. Cancel closes Vantorel.";
+
+}  // namespace
+
+CoreLibraryBinding SystemCoreLibraryAccess::Search() {
+  return BindCoreLibrary(CoreLibrarySearchInputsOfProcess(std::nullopt));
+}
+CoreLibraryBinding SystemCoreLibraryAccess::BindFile(const std::u16string& path) { return BindCoreLibraryFile(path); }
+bool SystemCoreLibraryAccess::Remember(const std::u16string& folder) { return RememberCoreLibrary(folder); }
+
+std::wstring CoreLibraryProblemMessage(const CoreLibraryProblem& problem) {
+  std::wstring text = kWhatItIs;
+  if (problem.NotFound()) {
+    text += L" It was not found.\r\n\r\nLooked in:";
+    for (const CoreLibraryPlace& place : problem.lookedIn) text += L"\r\n    " + WideFromU16(DescribePlace(place));
+  } else {
+    text += L"\r\n\r\n" + WideFromU16(problem.file) + L" cannot be used: " + WideFromU16(problem.cause) + L".";
+  }
+  return text + L"\r\n\r\n" + kWhatToDo;
+}
+
+std::u16string RememberedPathFor(const std::u16string& file) {
+  const std::size_t slash = file.find_last_of(u"\\/");
+  if (slash == std::u16string::npos) return file;
+  const std::wstring name = WideFromU16(std::u16string_view(file).substr(slash + 1));
+  if (CompareStringOrdinal(name.c_str(), -1, L"hklcore5.dll", -1, TRUE) != CSTR_EQUAL) return file;
+  return file.substr(0, slash == 2 && file[1] == u':' ? 3 : slash);  // "C:\" keeps its backslash
+}
+
+bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title) {
+  CoreLibraryBinding binding = core.Search();
+  while (!binding.bound) {
+    if (dialogs.ShowMessage(nullptr, CoreLibraryProblemMessage(binding.problem), title, MB_OKCANCEL | MB_ICONWARNING) !=
+        IDOK) {
+      return false;
+    }
+    const auto chosen = dialogs.ChooseFile(nullptr, std::wstring_view(kLibraryFilter, std::size(kLibraryFilter) - 1),
+                                           L"Locate hklcore5.dll");
+    if (!chosen) return false;
+    binding = core.BindFile(U16FromWide(*chosen));
+    // Not remembering is no reason to stop: the library is in use all the same.
+    if (binding.bound) core.Remember(RememberedPathFor(binding.file));
+  }
+  return true;
+}
