@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "batch/natural_order.h"
-#include "conversion/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

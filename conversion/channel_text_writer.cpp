@@ -9,11 +9,11 @@
 #include "conversion/point_line_pipeline.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
-#include "conversion/utf8.h"
 #include "conversion/worker_pool.h"
 #include "numbers/number_forms.h"
 #include "output/text_forms.h"
 #include "output/text_output.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "conversion/channel_text_writer.h"
-#include "conversion/decimal_utf16.h"
 #include "conversion/output_path.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
-#include "conversion/utf8.h"
 #include "conversion/worker_pool.h"
+#include "text/decimal_utf16.h"
+#include "text/utf8.h"
 
 namespace {
 

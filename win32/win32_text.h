@@ -2,7 +2,7 @@
 // char16_t hold the same UTF-16 code units on Windows, so a text of one is
 // viewed as the other without copying; UTF-8 (the texts of C++ exceptions)
 // becomes UTF-16 through the system's conversion. UTF-16 to UTF-8 is portable
-// (conversion/utf8.h).
+// (text/utf8.h).
 #pragma once
 
 #include <string>

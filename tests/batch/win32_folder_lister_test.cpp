@@ -14,8 +14,8 @@
 
 #include "batch/queue_arguments.h"
 #include "batch/win32_folder_lister.h"
-#include "conversion/utf8.h"
 #include "tests/support/file_bytes.h"
+#include "text/utf8.h"
 #include "win32/win32_text.h"
 
 namespace fs = std::filesystem;
