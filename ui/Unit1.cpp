@@ -1,12 +1,12 @@
 #include "ui/Unit1.h"
 
-#include "app/resource.h"
 #include "batch/win32_folder_lister.h"
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
 #include "ui/handed_paths.h"
 #include "ui/logo_picture.h"
 #include "ui/queue_paths.h"
+#include "ui/resource.h"
 #include "ui/run_error_details.h"
 #include "ui/winui/application.h"
 #include "ui/winui/callback_guard.h"
