@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/decimal_utf16.h"
+#include "text/path_parts.h"
 #include "win32/win32_handle.h"
 #include "win32/win32_long_path.h"
 #include "win32/win32_text.h"

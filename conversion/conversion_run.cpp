@@ -96,8 +96,7 @@ class RunningFlags {
 std::u16string CountMessage(std::int32_t count) { return DecimalUtf16(count) + u" file(s) converted"; }
 
 std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {
-  std::u16string code;
-  for (const char c : std::to_string(output.code)) code += static_cast<char16_t>(c);
+  const std::u16string code = DecimalUtf16(output.code);
   return u"The incomplete output " + output.path + u" could " +
          (output.emptied ? u"not be removed (code " + code + u"); it is empty."
                          : u"neither be removed (code " + code + u") nor emptied; it is incomplete.");

@@ -20,13 +20,6 @@ TEST(ProgressLine, ShowsPlaceNameAndPercentAtMostEvery100Milliseconds) {
   EXPECT_EQ(line.At(0x7FFFFFFF, 0x7FFFFFFF, 5401), u"[4/120] next.cpr 100%") << "no overflow at the bar's limit";
 }
 
-TEST(FileNameOf, TakesTheLastPart) {
-  EXPECT_EQ(FileNameOf(u"C:\\a\\b.cpr"), u"b.cpr");
-  EXPECT_EQ(FileNameOf(u"a/b.cpr"), u"b.cpr");
-  EXPECT_EQ(FileNameOf(u"C:b.cpr"), u"b.cpr");
-  EXPECT_EQ(FileNameOf(u"b.cpr"), u"b.cpr");
-}
-
 // The line never reaches a console's last column (the cursor would wrap and
 // "\r" redraw only the last row): the name gives way in its middle, sized
 // for "100%" so that it stays put as the project advances.
