@@ -208,9 +208,10 @@ TEST(ParallelConversion, AFailingWorkerFailsTheRunAtItsBlock) {
   }  // the pipeline goes at once, its remaining blocks dropped
   EXPECT_EQ(error, "formatting failed");
   output.Flush();
-  // The six blocks before the failing one reached the output, whole.
-  EXPECT_LE(std::count(sink.bytes.begin(), sink.bytes.end(), '\n'), 48);
-  EXPECT_EQ(std::count(sink.bytes.begin(), sink.bytes.end(), '\n') % 8, 0);
+  // The six blocks before the failing one reached the output, whole: blocks
+  // are written in the points' order, and the error is raised at its block's
+  // turn.
+  EXPECT_EQ(std::count(sink.bytes.begin(), sink.bytes.end(), '\n'), 48);
 }
 
 TEST(ParallelConversion, AnOutputErrorInTheMiddleOfTheMapEndsTheConversion) {
