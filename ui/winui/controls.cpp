@@ -7,6 +7,7 @@
 #include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
 #include "ui/winui/scoped_gdi.h"
+#include "ui/winui/window_class.h"
 
 namespace winui {
 
@@ -50,23 +51,11 @@ namespace {
 
 constexpr wchar_t kPictureClass[] = L"WinuiPicture";
 
-void RegisterPictureClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExW(instance, kPictureClass, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kPictureClass;
-  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("The picture control could not be registered");
-}
-
 }  // namespace
 
 void Picture::Create(HWND parent, int id, UINT dpi) {
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  RegisterPictureClass(instance, &Picture::WindowProc);
+  RegisterWindowClass(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
+                      {kPictureClass, &Picture::WindowProc}, "The picture control could not be registered");
   CreateHandle(parent, kPictureClass, L"", WS_VISIBLE, 0, id, dpi, nullptr);
   SetWindowLongPtrW(Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

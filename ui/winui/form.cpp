@@ -9,6 +9,7 @@
 #include "ui/winui/application.h"
 #include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
+#include "ui/winui/window_class.h"
 
 namespace winui {
 namespace {
@@ -17,27 +18,6 @@ constexpr wchar_t kFormClass[] = L"WinuiForm";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
-
-HICON LoadIconOfSize(HINSTANCE instance, int iconId, int widthMetric, int heightMetric) {
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, GetSystemMetrics(widthMetric),
-                                       GetSystemMetrics(heightMetric), LR_SHARED));
-}
-
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, int iconId) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExW(instance, kFormClass, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  if (iconId != 0) {
-    windowClass.hIcon = LoadIconOfSize(instance, iconId, SM_CXICON, SM_CYICON);
-    windowClass.hIconSm = LoadIconOfSize(instance, iconId, SM_CXSMICON, SM_CYSMICON);
-  }
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kFormClass;
-  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("The window class could not be registered");
-}
 
 std::vector<std::wstring> DroppedPaths(HDROP drop) {
   std::vector<std::wstring> paths;
@@ -66,7 +46,8 @@ void Form::MakeFont() {
 
 void Form::CreateHandle() {
   HINSTANCE instance = application_.Instance();
-  RegisterFormClass(instance, &Form::WindowProc, layout_.iconId);
+  RegisterWindowClass(instance, {kFormClass, &Form::WindowProc, layout_.iconId},
+                      "The window class could not be registered");
   dpi_ = DpiOfSystem();
   SIZE size =
       WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle, kExStyle, dpi_);
