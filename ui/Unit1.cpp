@@ -52,6 +52,8 @@ TForm1::TForm1(winui::Application& application)
   });
 }
 
+TForm1::~TForm1() { Destroy(); }
+
 void TForm1::CreateControls() {
   HWND window = Handle();
   // Creation order is tab order (Button1, ListBox1, Button2, ProgressBar1)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/progress_line.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ TEST(ShortenedInTheMiddle, KeepsBothEndsAndNeverCutsASurrogatePair) {
       {u"abc\U0001F600", 4, u"abc"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ShortenedInTheMiddle(c.name, c.length), c.shortened)
-        << std::string(c.name.begin(), c.name.end()) << " in " << c.length;
+    EXPECT_EQ(ShortenedInTheMiddle(c.name, c.length), c.shortened) << Utf8(c.name) << " in " << c.length;
   }
 }
 

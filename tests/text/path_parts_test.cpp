@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/support/utf8_text.h"
 
-std::string Shown(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+namespace {
 
 TEST(FileNameOf, TakesTheLastPart) {
   EXPECT_EQ(FileNameOf(u"C:\\a\\b.cpr"), u"b.cpr");
@@ -31,8 +31,8 @@ TEST(FileNameOf, EndsAtADrivesColonOrAtEveryColon) {
       {u"", u"", u""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FileNameOf(c.path), c.driveOnly) << Shown(c.path);
-    EXPECT_EQ(FileNameOf(c.path, PathColons::All), c.all) << Shown(c.path);
+    EXPECT_EQ(FileNameOf(c.path), c.driveOnly) << Utf8(c.path);
+    EXPECT_EQ(FileNameOf(c.path, PathColons::All), c.all) << Utf8(c.path);
   }
 }
 
@@ -52,8 +52,8 @@ TEST(FolderOf, IsWhereTheNameJoinedAgainIsTheSameFile) {
       {u"\\\\?\\C:\\a.cpr", u"\\\\?\\C:\\"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FolderOf(c.path), c.folder) << Shown(c.path);
-    EXPECT_EQ(JoinPath(FolderOf(c.path), FileNameOf(c.path)), c.path) << Shown(c.path);
+    EXPECT_EQ(FolderOf(c.path), c.folder) << Utf8(c.path);
+    EXPECT_EQ(JoinPath(FolderOf(c.path), FileNameOf(c.path)), c.path) << Utf8(c.path);
   }
   EXPECT_EQ(FolderOf(u"maps/a.cpr"), u"maps");
 }
@@ -68,7 +68,7 @@ TEST(JoinPath, PutsOneSeparatorBetween) {
       {u"C:", u"a.cpr", u"C:a.cpr"},
       {u"", u"a.cpr", u"a.cpr"},
   };
-  for (const auto& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.path) << Shown(c.folder);
+  for (const auto& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.path) << Utf8(c.folder);
 }
 
 TEST(HasExtension, IgnoresTheCaseOfLatinLettersOnly) {
