@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 TARGETS := native win32 win64
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all setup configure build test test-native test-win64 test-win32 run32 demo bench dist format check-format clean
+.PHONY: all setup configure build test test-native test-win64 test-win32 run32 demo bench dist format check-format check-layers clean
 
 all: build
 
@@ -82,6 +82,12 @@ format:
 	@sh scripts/format.sh
 check-format:
 	@sh scripts/check-format.sh
+
+# The layer table of docs/developing.md against every #include of the tree:
+# fails naming each include of a folder above the one its row allows (part
+# of make test).
+check-layers:
+	@python3 scripts/check-layers.py
 
 clean:
 	rm -rf $(BUILD_ROOT)

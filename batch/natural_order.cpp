@@ -2,13 +2,11 @@
 
 #include <cstddef>
 
+#include "text/latin_case.h"
+
 namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// Case is folded for the Latin letters only; other characters compare by code
-// unit, which keeps the order independent of the machine's locale.
-char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // The run of digits starting at `start`, without its leading zeros.
 std::u16string_view DigitRun(std::u16string_view text, std::size_t start, std::size_t& end) {
@@ -33,7 +31,9 @@ int NaturalCompare(std::u16string_view a, std::u16string_view b) {
       i = endA, j = endB;
       continue;
     }
-    const char16_t ca = Folded(a[i]), cb = Folded(b[j]);
+    // Case is folded for the Latin letters only; other characters compare by
+    // code unit, which keeps the order independent of the machine's locale.
+    const char16_t ca = LatinLowerCase(a[i]), cb = LatinLowerCase(b[j]);
     if (ca != cb) return ca < cb ? -1 : 1;
     ++i, ++j;
   }

@@ -2,26 +2,17 @@
 
 #include <string>
 
+#include "text/decimal_utf16.h"
+#include "text/path_parts.h"
+#include "text/utf8.h"
+
 namespace {
-
-std::u16string Decimal(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The widest the percentage can be: the name is shortened for it from the
 // start, so that it does not change length as the project advances.
 constexpr std::u16string_view kWidestPercent = u" 100%";
 
 }  // namespace
-
-std::u16string_view FileNameOf(std::u16string_view path) {
-  const std::size_t separator = path.find_last_of(u"\\/:");
-  return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
-}
 
 std::u16string ShortenedInTheMiddle(std::u16string_view name, std::size_t length) {
   constexpr std::u16string_view kEllipsis = u"...";
@@ -45,11 +36,11 @@ std::u16string ShortenedInTheMiddle(std::u16string_view name, std::size_t length
 // -Wrestrict alarm in the 32-bit build.
 void ProgressLine::StartProject(int place, int total, std::u16string_view path) {
   place_.assign(1, u'[');
-  place_ += Decimal(place);
+  place_ += DecimalUtf16(place);
   place_ += u'/';
-  place_ += Decimal(total);
+  place_ += DecimalUtf16(total);
   place_ += u"] ";
-  name_ = FileNameOf(path);
+  name_ = FileNameOf(path, PathColons::All);  // after its last colon too: "s" for "b.cpr:s"
 }
 
 std::optional<std::u16string> ProgressLine::At(std::int32_t position, std::int32_t range, std::uint64_t now,
@@ -67,7 +58,7 @@ std::optional<std::u16string> ProgressLine::At(std::int32_t position, std::int32
     line += ShortenedInTheMiddle(name_, limit - around);
     line += u' ';
   }
-  line += Decimal(percent);
+  line += DecimalUtf16(percent);
   line += u'%';
   if (line.size() > limit) line.resize(limit);  // too narrow even for a shortened name
   if (line == shown_) return std::nullopt;

@@ -35,9 +35,6 @@ class ProgressLine {
   std::optional<std::uint64_t> lastDrawn_;
 };
 
-// The last part of a path (after its last '\\', '/' or drive colon).
-std::u16string_view FileNameOf(std::u16string_view path);
-
 // `name` in at most `length` characters: its start and its end with "..."
 // between them (the end, with the extension, gets no less than the start);
 // a surrogate pair is never cut. At least 5 characters are needed for that;

@@ -5,13 +5,11 @@
 #include <utility>
 
 #include "batch/natural_order.h"
-#include "conversion/utf8.h"
+#include "text/latin_case.h"
+#include "text/path_parts.h"
+#include "text/utf8.h"
 
 namespace {
-
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
-char16_t FoldedLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // The entries of a listing in the rules' order. A stable sort: the system's
 // comparison is not ours to prove a strict weak order, and a stable sort
@@ -25,7 +23,7 @@ void SortByName(std::vector<FolderEntry>& entries, const NameRules& names) {
 
 bool NameRules::Less(std::u16string_view a, std::u16string_view b) const { return NaturalNameLess(a, b); }
 
-bool NameRules::SameIgnoringCase(char16_t a, char16_t b) const { return FoldedLatin(a) == FoldedLatin(b); }
+bool NameRules::SameIgnoringCase(char16_t a, char16_t b) const { return LatinLowerCase(a) == LatinLowerCase(b); }
 
 const NameRules& FolderLister::Names() const {
   static const NameRules portable;
@@ -37,21 +35,7 @@ UnreadableFolderError::UnreadableFolderError(UnreadableFolder folder)
                          "\" cannot be read: " + Utf8FromUtf16(folder.problem) + "."),
       folder_(std::move(folder)) {}
 
-std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
-  std::u16string path(folder);
-  // "C:" names the drive's current folder: "C:name" stays inside it.
-  if (!path.empty() && !IsSeparator(path.back()) && path.back() != u':') path += u'\\';
-  path += name;
-  return path;
-}
-
-bool IsProjectName(std::u16string_view name) {
-  constexpr std::u16string_view kExtension = u".cpr";
-  if (name.size() < kExtension.size()) return false;
-  const std::u16string_view tail = name.substr(name.size() - kExtension.size());
-  return std::equal(tail.begin(), tail.end(), kExtension.begin(),
-                    [](char16_t a, char16_t b) { return FoldedLatin(a) == b; });
-}
+bool IsProjectName(std::u16string_view name) { return HasExtension(name, u".cpr"); }
 
 // Depth first, with a stack of its own rather than a call per folder level:
 // a share may nest folders thousands deep. A folder's subfolders go on the

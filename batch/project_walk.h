@@ -100,10 +100,6 @@ struct FolderWalk {
   std::vector<UnreadableFolder> unreadable;
 };
 
-// `name` inside `folder`, with one separator between them; an empty folder
-// is the current one.
-std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
-
 // A project file name: it ends in ".cpr", in any case.
 bool IsProjectName(std::u16string_view name);
 

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "text/path_parts.h"
 
-// Where the last part of a path starts: after its last separator, or after
-// the drive of a path like "C:*.cpr".
-std::size_t LastPartStart(std::u16string_view path) {
-  const std::size_t separator = path.find_last_of(u"\\/");
-  if (separator != std::u16string_view::npos) return separator + 1;
-  if (path.size() >= 2 && path[1] == u':') return 2;
-  return 0;
-}
+namespace {
 
 void AddWalk(const std::u16string& folder, FolderWalk walk, QueueArguments& result) {
   if (walk.projects.empty()) result.foldersWithoutProjects.push_back(folder);
@@ -26,7 +19,8 @@ void AddWalk(const std::u16string& folder, FolderWalk walk, QueueArguments& resu
 // listed is passed over like an unreadable subfolder: the user did not name
 // it in full.
 bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArguments& result) {
-  const std::size_t start = LastPartStart(argument);
+  // The pattern is the last part, after the drive of a path like "C:*.cpr" too.
+  const std::size_t start = FileNameStart(argument);
   const std::u16string folder = argument.substr(0, start);
   const std::u16string_view pattern = std::u16string_view(argument).substr(start);
   if (HasWildcard(folder)) {

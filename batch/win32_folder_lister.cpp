@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "conversion/decimal_utf16.h"
+#include "text/decimal_utf16.h"
+#include "text/path_parts.h"
 #include "win32/win32_handle.h"
 #include "win32/win32_long_path.h"
 #include "win32/win32_text.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "batch/project_walk.h"
+#include "text/path_parts.h"
 #include "win32/win32_long_path.h"
 #include "win32/win32_text.h"
 
@@ -34,11 +34,6 @@ std::u16string WideFromAnsi(const std::string& bytes) {
   if (length > 0)
     MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), WideBuffer(wide), length);
   return wide;
-}
-
-std::u16string FolderOf(std::u16string_view path) {
-  const std::size_t separator = path.find_last_of(u"\\/");
-  return std::u16string(separator == std::u16string_view::npos ? std::u16string_view() : path.substr(0, separator));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "conversion/decimal_utf16.h"
 #include "output/win32_output_file.h"
+#include "text/decimal_utf16.h"
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
 

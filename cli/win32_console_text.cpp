@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "conversion/utf8.h"
+#include "text/utf8.h"
 #include "win32/win32_text.h"
 
 ConsoleText::ConsoleText(Stream stream)

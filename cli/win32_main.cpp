@@ -14,7 +14,6 @@
 #include "cli/win32_console_run_host.h"
 #include "cli/win32_console_text.h"
 #include "conversion/conversion_run.h"
-#include "conversion/decimal_utf16.h"
 #include "conversion/output_path.h"
 #include "conversion/run_crash.h"
 #include "conversion/win32_ansi_code_page.h"
@@ -24,6 +23,7 @@
 #include "core/win32_core_library_binding.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
+#include "text/decimal_utf16.h"
 #include "vantorel_version.h"
 #include "win32/win32_full_path.h"
 #include "win32/win32_text.h"
@@ -88,26 +88,27 @@ std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, Co
   return due;
 }
 
-// The error a run ended on, on stderr: its text (and code), the project.
-void ReportRunError(const std::exception& error, const ConversionRun& run, ConsoleText& err) {
-  const auto* outputError = dynamic_cast<const OutputError*>(&error);
-  err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(error.what()) +
-                (outputError ? u" (code " + DecimalUtf16(outputError->code()) + u")" : u""));
-  err.WriteLine(u"  project: " + run.CurrentProject());
-}
+// The queue the command line's paths make: folders walked and wildcards
+// expanded (each folder that gave no project is named on stderr), every
+// project in its full form. Without projects when the run cannot start: the
+// exit code then says why.
+struct Queue {
+  std::vector<std::u16string> projects;
+  std::optional<ExitCode> failure;
+};
 
-int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
+Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
   QueueArguments arguments;
   try {
     Win32FolderLister folders;
-    arguments = ExpandQueueArguments(line.projects, folders, Wildcards::Expanded);
+    arguments = ExpandQueueArguments(paths, folders, Wildcards::Expanded);
   } catch (const std::exception& e) {
     err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()));
-    return kRunError;
+    return {.projects = {}, .failure = kRunError};
   }
   if (!arguments.problem.empty()) {
     err.WriteLine(u"vantorel-cli: " + arguments.problem);
-    return kUsageError;
+    return {.projects = {}, .failure = kUsageError};
   }
   for (const std::u16string& folder : arguments.foldersWithoutProjects) {
     err.WriteLine(u"vantorel-cli: no project (.cpr) under the folder " + folder);
@@ -116,14 +117,131 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
     err.WriteLine(u"vantorel-cli: the folder " + folder.path + u" cannot be read and is passed over: " +
                   folder.problem);
   }
-  std::vector<std::u16string> queue;
+  Queue queue;
   for (const std::u16string& project : arguments.projects) {
-    queue.push_back(U16FromWide(FullPath(WideView(project))));
+    queue.projects.push_back(U16FromWide(FullPath(WideView(project))));
   }
+  return queue;
+}
+
+// Never says an incomplete output was removed unless it was.
+void ReportUnremoved(const ConversionRun& run, ConsoleText& err) {
+  if (run.Unremoved()) err.WriteLine(u"vantorel-cli: " + UnremovedOutputMessage(*run.Unremoved()));
+}
+
+// An error of a project on stderr: its text, the project, and the incomplete
+// output the run could not remove.
+void ReportProjectError(const std::u16string& text, const std::u16string& project, const ConversionRun& run,
+                        ConsoleText& err) {
+  err.WriteLine(u"vantorel-cli: error: " + text);
+  err.WriteLine(u"  project: " + project);
+  ReportUnremoved(run, err);
+}
+
+// The error a run ended on: its text (and code) and the project.
+void ReportRunError(const std::exception& error, const ConversionRun& run, ConsoleText& err) {
+  const auto* outputError = dynamic_cast<const OutputError*>(&error);
+  ReportProjectError(
+      U16FromUtf8(error.what()) + (outputError ? u" (code " + DecimalUtf16(outputError->code()) + u")" : u""),
+      run.CurrentProject(), run, err);
+}
+
+// A crash while converting (the core library failing on a damaged project),
+// as an error of the project; with --keep-going also the projects left and
+// the count line. The process then ends with exit code 1 (kRunError): nothing
+// more is converted by it, even with --keep-going, as the library may no
+// longer work.
+void ReportCrash(const RunCrash& crash, const ConversionRun& run, ConsoleRunHost& host, bool keepGoing,
+                 ConsoleText& err) {
+  host.ClearProgressLine();
+  ReportProjectError(U16FromUtf8(RunCrashText(crash)), crash.project, run, err);
+  if (keepGoing && host.SkipFailedProject()) {
+    if (!host.queue().empty()) {
+      err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(host.queue().size())) +
+                    u" project(s) after it were not converted.");
+    }
+    host.ShowCountMessage(u"");
+  }
+}
+
+// A run that ended before its queue did, on stderr: the project of mode 0 or
+// 1 that stopped it, or the interruption.
+void ReportStop(const RunSummary& summary, const ConversionRun& run, ConsoleRunHost& host, ConsoleText& err) {
+  switch (summary.ending) {
+    case RunSummary::Ending::StoppedOnMode:
+      err.WriteLine(u"vantorel-cli: stopped: the project " + summary.project + u" has mode " +
+                    DecimalUtf16(summary.projectMode) + u", which ends the conversion; it and the " +
+                    DecimalUtf16(static_cast<long long>(host.queue().size()) - 1) +
+                    u" project(s) after it were not converted.");
+      ReportUnremoved(run, err);
+      break;
+    case RunSummary::Ending::Interrupted:
+      host.ClearProgressLine();
+      if (summary.project.empty()) {
+        err.WriteLine(u"vantorel-cli: interrupted.");
+      } else if (run.Unremoved()) {
+        err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project + u".");
+        ReportUnremoved(run, err);
+      } else {
+        err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project +
+                      u"; its incomplete output was removed.");
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The exit code of a run that ended without an error.
+ExitCode ExitCodeFor(const RunSummary& summary, int failed) {
+  switch (summary.ending) {
+    case RunSummary::Ending::StoppedOnMode:
+      return kStoppedOnMode;
+    case RunSummary::Ending::Interrupted:
+      return kInterrupted;
+    default:
+      return failed > 0 ? kRunError : kAllConverted;
+  }
+}
+
+// Converts the queue with the bound core library. Without --keep-going the
+// first error ends the run; with it, the run is started again after each
+// project that failed, from the next one.
+ExitCode RunQueue(std::vector<std::u16string> queue, std::optional<int> upToDate, bool keepGoing, ConsoleText& err) {
+  RegisterWithCore();
+  LinkedCoreLibrary library;
+  const Win32AnsiCodePage codePage;
+  ConsoleRunHost host(std::move(queue), {.upToDate = upToDate, .countsFailures = keepGoing});
+  ConversionRun run(library, codePage);
+  RunEnded();  // made before the handler can need it
+  const SignalRunEnded signalOnReturn;
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  const CrashGuard crashGuard(run, [&](const RunCrash& crash) { ReportCrash(crash, run, host, keepGoing, err); });
+  static_assert(static_cast<int>(CrashGuard::kExitCode) == kRunError);
+  for (;;) {
+    RunSummary summary;
+    try {
+      summary = run.Run(host);
+    } catch (const std::exception& e) {
+      host.ClearProgressLine();
+      ReportRunError(e, run, err);
+      // An error that no project caused (before the run took one up) would
+      // only come again: it ends the run, as without --keep-going.
+      if (!keepGoing || !host.SkipFailedProject()) return kRunError;
+      continue;
+    }
+    ReportStop(summary, run, host, err);
+    return ExitCodeFor(summary, host.failed());
+  }
+}
+
+int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
+  Queue queue = BuildQueue(line.projects, err);
+  if (queue.failure) return *queue.failure;
   std::optional<int> upToDate;
-  if (line.update) queue = ProjectsDue(std::move(queue), out, upToDate.emplace(0));
+  if (line.update) queue.projects = ProjectsDue(std::move(queue.projects), out, upToDate.emplace(0));
   if (line.dryRun) {
-    for (const std::u16string& project : queue) out.WriteLine(project);
+    for (const std::u16string& project : queue.projects) out.WriteLine(project);
     return kAllConverted;
   }
 
@@ -135,75 +253,7 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
     err.WriteLine(u"vantorel-cli: " + CoreLibraryProblemLine(core.problem));
     return kRunError;
   }
-  RegisterWithCore();
-  LinkedCoreLibrary library;
-  const Win32AnsiCodePage codePage;
-  ConsoleRunHost host(std::move(queue), {.upToDate = upToDate, .countsFailures = line.keepGoing});
-  ConversionRun run(library, codePage);
-  RunEnded();  // made before the handler can need it
-  const SignalRunEnded signalOnReturn;
-  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-  // Never says an incomplete output was removed unless it was.
-  const auto reportUnremoved = [&] {
-    if (run.Unremoved()) err.WriteLine(u"vantorel-cli: " + UnremovedOutputMessage(*run.Unremoved()));
-  };
-  // A crash while converting (the core library failing on a damaged
-  // project) is reported here, as an error of the project, and the process
-  // then ends with exit code 1 (kRunError): nothing more is converted by this
-  // process, even with --keep-going, as the library may no longer work.
-  const CrashGuard crashGuard(run, [&](const RunCrash& crash) {
-    host.ClearProgressLine();
-    err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(RunCrashText(crash)));
-    err.WriteLine(u"  project: " + crash.project);
-    reportUnremoved();
-    if (line.keepGoing && host.SkipFailedProject()) {
-      if (!host.queue().empty()) {
-        err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(host.queue().size())) +
-                      u" project(s) after it were not converted.");
-      }
-      host.ShowCountMessage(u"");
-    }
-  });
-  static_assert(static_cast<int>(CrashGuard::kExitCode) == kRunError);
-  // Without --keep-going the first error ends the run. With it, the run is
-  // started again after each project that failed, from the next one.
-  for (;;) {
-    RunSummary summary;
-    try {
-      summary = run.Run(host);
-    } catch (const std::exception& e) {
-      host.ClearProgressLine();
-      ReportRunError(e, run, err);
-      reportUnremoved();
-      // An error that no project caused (before the run took one up) would
-      // only come again: it ends the run, as without --keep-going.
-      if (!line.keepGoing || !host.SkipFailedProject()) return kRunError;
-      continue;
-    }
-    switch (summary.ending) {
-      case RunSummary::Ending::StoppedOnMode:
-        err.WriteLine(u"vantorel-cli: stopped: the project " + summary.project + u" has mode " +
-                      DecimalUtf16(summary.projectMode) + u", which ends the conversion; it and the " +
-                      DecimalUtf16(static_cast<long long>(host.queue().size()) - 1) +
-                      u" project(s) after it were not converted.");
-        reportUnremoved();
-        return kStoppedOnMode;
-      case RunSummary::Ending::Interrupted:
-        host.ClearProgressLine();
-        if (summary.project.empty()) {
-          err.WriteLine(u"vantorel-cli: interrupted.");
-        } else if (run.Unremoved()) {
-          err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project + u".");
-          reportUnremoved();
-        } else {
-          err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project +
-                        u"; its incomplete output was removed.");
-        }
-        return kInterrupted;
-      default:
-        return host.failed() > 0 ? kRunError : kAllConverted;
-    }
-  }
+  return RunQueue(std::move(queue.projects), upToDate, line.keepGoing, err);
 }
 
 }  // namespace

@@ -9,29 +9,19 @@
 #include "conversion/point_line_pipeline.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
-#include "conversion/utf8.h"
 #include "conversion/worker_pool.h"
 #include "numbers/number_forms.h"
 #include "output/text_forms.h"
 #include "output/text_output.h"
+#include "text/utf8.h"
 
 namespace {
 
-// The field writers of the file's forms. Each is one write operation.
 // The file always uses "." whatever the regional settings say.
 constexpr char kSeparator = '.';
 
-// The forms as functions of the place they write to.
-auto IntegerForm(std::int64_t value) {
-  return [value](char* out) { return FormatInteger(value, out); };
-}
-auto SignificantForm(Extended value) {
-  return [value](char* out) { return FormatSignificant(6, value, kSeparator, out); };
-}
-auto WidthForm(Extended value, std::int32_t width, std::int32_t decimals) {
-  return [=](char* out) { return FormatWidth(value, width, decimals, out); };
-}
-
+// Writes the file's fields, each in one write operation, and the lines made
+// of them.
 class FieldWriter {
  public:
   FieldWriter(TextOutput& output, const AnsiCodePage& codePage) : output_(output), codePage_(codePage) {}
@@ -41,13 +31,14 @@ class FieldWriter {
   void EndLine() { output_.EndLine(); }
   void Wide(std::u16string_view text) { output_.Write(codePage_.FromUtf16(text)); }
 
-  void Integer(std::int64_t value) { Formatted<kIntegerFormMax>(IntegerForm(value)); }
+  void Integer(std::int64_t value) {
+    Formatted<kIntegerFormMax>([value](char* out) { return FormatInteger(value, out); });
+  }
   void General(Extended value) {
     Formatted<kGeneralFormMax>([value](char* out) { return FormatGeneral(value, kSeparator, out); });
   }
-  void Significant(Extended value) { Formatted<kSignificantFormMax>(SignificantForm(value)); }
   void Width(Extended value, std::int32_t width, std::int32_t decimals) {
-    Formatted<kWidthFormMax>(WidthForm(value, width, decimals));
+    Formatted<kWidthFormMax>([=](char* out) { return FormatWidth(value, width, decimals, out); });
   }
   // A point line, formatted straight into the output's buffer when it has
   // room: one write operation.
@@ -59,21 +50,56 @@ class FieldWriter {
   // byte for byte.
   void Bytes(const char* field, std::size_t capacity) { output_.Write(CopyNulTerminated(field, capacity)); }
 
+  // A line of fixed text.
+  void TextLine(std::string_view ascii) {
+    Text(ascii);
+    EndLine();
+  }
+  // A line of a name and its value: "XCells\t3".
+  void WideLine(std::string_view name, std::u16string_view value) {
+    Text(name);
+    Tab();
+    Wide(value);
+    EndLine();
+  }
+  void IntegerLine(std::string_view name, std::int64_t value) {
+    Text(name);
+    Tab();
+    Integer(value);
+    EndLine();
+  }
+  void GeneralLine(std::string_view name, Extended value) {
+    Text(name);
+    Tab();
+    General(value);
+    EndLine();
+  }
+  // A name and its value after another field of the line: "\tMag\t1500".
+  void NextInteger(std::string_view name, std::int64_t value) {
+    Tab();
+    Text(name);
+    Tab();
+    Integer(value);
+  }
+  void NextGeneral(std::string_view name, Extended value) {
+    Tab();
+    Text(name);
+    Tab();
+    General(value);
+  }
+
  private:
-  // A field of at most kMax bytes (and the tab after it when `tab`),
-  // formatted straight into the output's buffer when it has room, otherwise
-  // through a buffer of its own: the same bytes either way.
+  // A field of at most kMax bytes, formatted straight into the output's
+  // buffer when it has room, otherwise through a buffer of its own: the same
+  // bytes either way.
   template <std::size_t kMax, typename Format>
-  void Formatted(Format format, bool tab = false) {
-    if (char* text = output_.Reserve(kMax + 1)) {
-      std::size_t length = format(text);
-      if (tab) text[length++] = '\t';
-      output_.Commit(length);
+  void Formatted(Format format) {
+    if (char* text = output_.Reserve(kMax)) {
+      output_.Commit(format(text));
       return;
     }
     char buffer[kMax];
     output_.Write(std::string_view(buffer, format(buffer)));
-    if (tab) Tab();
   }
 
   TextOutput& output_;
@@ -88,6 +114,7 @@ class OpenProject {
   OpenProject(const OpenProject&) = delete;
   OpenProject& operator=(const OpenProject&) = delete;
   ~OpenProject() { library_.PrjClose(handle_); }
+  CoreLibrary& library() const { return library_; }
   ProjectHandle handle() const { return handle_; }
 
  private:
@@ -115,32 +142,78 @@ void WriteHeader(FieldWriter& out, const HeadRecord& head) {
   // Copies of the record's step values, as 64-bit floats.
   const double xStep = head.XStep;
   const double yStep = head.YStep;
-  out.Text("XStep"), out.Tab(), out.General(xStep), out.EndLine();
-  out.Text("YStep"), out.Tab(), out.General(yStep), out.EndLine();
-  out.Text("AcqE1"), out.Tab(), out.General(head.AcqE1), out.EndLine();
-  out.Text("AcqE2"), out.Tab(), out.General(head.AcqE2), out.EndLine();
-  out.Text("AcqE3"), out.Tab(), out.General(head.AcqE3), out.EndLine();
+  out.GeneralLine("XStep", xStep);
+  out.GeneralLine("YStep", yStep);
+  out.GeneralLine("AcqE1", head.AcqE1);
+  out.GeneralLine("AcqE2", head.AcqE2);
+  out.GeneralLine("AcqE3", head.AcqE3);
   out.Text("Euler angles refer to Sample Coordinate system (CS0)!");
-  out.Tab(), out.Text("Mag"), out.Tab(), out.Integer(head.Mag);
-  out.Tab(), out.Text("Coverage"), out.Tab(), out.General(head.Coverage);
-  out.Tab(), out.Text("Device"), out.Tab(), out.Integer(head.Device);
-  out.Tab(), out.Text("KV"), out.Tab(), out.General(head.KV);
-  out.Tab(), out.Text("TiltAngle"), out.Tab(), out.General(head.TiltAngle);
-  out.Tab(), out.Text("TiltAxis"), out.Tab(), out.General(head.TiltAxis);
+  out.NextInteger("Mag", head.Mag);
+  out.NextGeneral("Coverage", head.Coverage);
+  out.NextInteger("Device", head.Device);
+  out.NextGeneral("KV", head.KV);
+  out.NextGeneral("TiltAngle", head.TiltAngle);
+  out.NextGeneral("TiltAxis", head.TiltAxis);
   out.EndLine();
 }
 
+// Three values of a phase in the width form, separated by ";": "2.87;2.87;2.87".
+void WriteTriple(FieldWriter& out, float a, float b, float c, std::int32_t width, std::int32_t decimals) {
+  out.Width(a, width, decimals);
+  out.Text(";");
+  out.Width(b, width, decimals);
+  out.Text(";");
+  out.Width(c, width, decimals);
+}
+
 void WritePhase(FieldWriter& out, const CrySetRecord& crySet) {
-  out.Width(crySet.A, 4, 2), out.Text(";"), out.Width(crySet.B, 4, 2), out.Text(";"), out.Width(crySet.C, 4, 2);
+  WriteTriple(out, crySet.A, crySet.B, crySet.C, 4, 2);
   out.Tab();
-  out.Width(crySet.Alpha, 2, 0), out.Text(";"), out.Width(crySet.Beta, 2, 0), out.Text(";"),
-      out.Width(crySet.Gamma, 2, 0);
-  out.Tab(), out.Bytes(crySet.ShortText, sizeof crySet.ShortText);
-  out.Tab(), out.Integer(crySet.Code1);
-  out.Tab(), out.Integer(crySet.Code2);
-  out.Tab(), out.Text("????"), out.Tab(), out.Text("????");
-  out.Tab(), out.Bytes(crySet.LongText, sizeof crySet.LongText);
+  WriteTriple(out, crySet.Alpha, crySet.Beta, crySet.Gamma, 2, 0);
+  out.Tab();
+  out.Bytes(crySet.ShortText, sizeof crySet.ShortText);
+  out.Tab();
+  out.Integer(crySet.Code1);
+  out.Tab();
+  out.Integer(crySet.Code2);
+  out.Tab();
+  out.Text("????");
+  out.Tab();
+  out.Text("????");
+  out.Tab();
+  out.Bytes(crySet.LongText, sizeof crySet.LongText);
   out.EndLine();
+}
+
+// The phase count's line and one line per phase, each record zero-filled
+// before the library fills it. False when the progress receiver asked to stop.
+bool WritePhases(FieldWriter& out, const OpenProject& project, CrySetRecord& crySet, ConversionProgress& progress) {
+  const std::int32_t phaseCount = project.library().PhaseGetCount(project.handle());
+  out.IntegerLine("Phases", phaseCount);
+  for (std::int32_t phase = 1; phase <= phaseCount; ++phase) {
+    if (!progress.StepPhase()) return false;
+    std::memset(&crySet, 0, sizeof crySet);
+    project.library().PhaseGetCrySet(&crySet, project.handle(), phase);
+    WritePhase(out, crySet);
+    if (phase == INT32_MAX) break;  // the counter must not overflow
+  }
+  return true;
+}
+
+// The job mode's line (modes 0 and 1 end the run before it; other modes
+// have none).
+void WriteJobMode(FieldWriter& out, std::int32_t mode) {
+  switch (mode) {
+    case 2:
+      out.TextLine("JobMode\tGrid");
+      break;
+    case 3:
+    case 4:
+      out.TextLine("JobMode\t????");
+      break;
+    default:
+      break;  // no JobMode line
+  }
 }
 
 // The point lines formatted by the run's workers (see point_line_pipeline.h),
@@ -159,54 +232,31 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
                               CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers,
                               const PointFormatting& formatting) {
   FieldWriter out(output, codePage);
-  out.Text("Channel Text File"), out.EndLine();
+  out.TextLine("Channel Text File");
   // The label keeps the path's text form (best fit allowed): it is not opened.
-  out.Text("Prj"), out.Tab(), out.Wide(path), out.EndLine();
+  out.WideLine("Prj", path);
 
   const OpenProject project(library, OpenForConversion(path, library, codePage));
   const ProjectHandle handle = project.handle();
   HeadRecord& head = buffers.head;
   std::memset(&head, 0, sizeof head);
   library.HeadGet(&head, handle);
-
   // The Author field read as ANSI text and written back in the same code page.
-  out.Text("Author"), out.Tab(), out.Wide(codePage.ToUtf16(CharacterArrayText(head.Author, sizeof head.Author)));
-  out.EndLine();
+  out.WideLine("Author", codePage.ToUtf16(CharacterArrayText(head.Author, sizeof head.Author)));
 
   const std::int32_t mode = library.PrjGetProjectMode(handle);
-  switch (mode) {
-    case 0:
-    case 1:
-      return {ConvertResult::StopRun, mode};
-    case 2:
-      out.Text("JobMode\tGrid"), out.EndLine();
-      break;
-    case 3:
-    case 4:
-      out.Text("JobMode\t????"), out.EndLine();
-      break;
-    default:
-      break;  // no JobMode line
-  }
+  if (mode == 0 || mode == 1) return {ConvertResult::StopRun, mode};
+  WriteJobMode(out, mode);
 
   const std::int32_t xCells = library.PrjGetXCells(handle);
-  out.Text("XCells"), out.Tab(), out.Integer(xCells), out.EndLine();
+  out.IntegerLine("XCells", xCells);
   const std::int32_t yCells = library.PrjGetYCells(handle);
-  out.Text("YCells"), out.Tab(), out.Integer(yCells), out.EndLine();
+  out.IntegerLine("YCells", yCells);
   WriteHeader(out, head);
-
-  const std::int32_t phaseCount = library.PhaseGetCount(handle);
-  out.Text("Phases"), out.Tab(), out.Integer(phaseCount), out.EndLine();
-  for (std::int32_t phase = 1; phase <= phaseCount; ++phase) {
-    if (!progress.StepPhase()) return {ConvertResult::Interrupted, mode};
-    std::memset(&buffers.crySet, 0, sizeof buffers.crySet);
-    library.PhaseGetCrySet(&buffers.crySet, handle, phase);
-    WritePhase(out, buffers.crySet);
-    if (phase == INT32_MAX) break;  // the counter must not overflow
-  }
+  if (!WritePhases(out, project, buffers.crySet, progress)) return {ConvertResult::Interrupted, mode};
 
   progress.BeginPoints(static_cast<std::int64_t>(xCells) * yCells);
-  out.Text("Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS"), out.EndLine();
+  out.TextLine("Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS");
 
   // Both counts negative make a positive total but no point lines.
   const std::int64_t points = xCells > 0 && yCells > 0 ? static_cast<std::int64_t>(xCells) * yCells : 0;

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "conversion/channel_text_writer.h"
-#include "conversion/decimal_utf16.h"
 #include "conversion/output_path.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
-#include "conversion/utf8.h"
 #include "conversion/worker_pool.h"
+#include "text/decimal_utf16.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -96,8 +96,7 @@ class RunningFlags {
 std::u16string CountMessage(std::int32_t count) { return DecimalUtf16(count) + u" file(s) converted"; }
 
 std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {
-  std::u16string code;
-  for (const char c : std::to_string(output.code)) code += static_cast<char16_t>(c);
+  const std::u16string code = DecimalUtf16(output.code);
   return u"The incomplete output " + output.path + u" could " +
          (output.emptied ? u"not be removed (code " + code + u"); it is empty."
                          : u"neither be removed (code " + code + u") nor emptied; it is incomplete.");

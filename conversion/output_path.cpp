@@ -1,13 +1,13 @@
 #include "conversion/output_path.h"
 
+#include "text/path_parts.h"
+
 namespace {
 
-bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/' || c == u':'; }
-
+// "." and three characters of the last part of the path, which ends at any
+// colon too ("C:.a:b" has none).
 bool EndsWithThreeCharacterExtension(std::u16string_view path) {
-  if (path.size() < 4) return false;
-  const std::u16string_view tail = path.substr(path.size() - 4);
-  return tail[0] == u'.' && !IsPathSeparator(tail[1]) && !IsPathSeparator(tail[2]) && !IsPathSeparator(tail[3]);
+  return path.size() >= 4 && path[path.size() - 4] == u'.' && FileNameStart(path, PathColons::All) <= path.size() - 3;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversion/conversion_run.h"
+#include "text/path_parts.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -22,9 +23,7 @@ std::u16string ModuleAt(const void* address) {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return {};
-  const std::wstring_view full(path, length);
-  const std::size_t separator = full.find_last_of(L"\\/");
-  return U16FromWide(separator == std::wstring_view::npos ? full : full.substr(separator + 1));
+  return std::u16string(FileNameOf(U16View(std::wstring_view(path, length))));
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/library_image.h"
+#include "text/path_parts.h"
+#include "win32/win32_text.h"
 
 namespace {
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "the Windows API's wchar_t is UTF-16");
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-std::u16string U16(std::wstring_view text) { return {reinterpret_cast<const char16_t*>(text.data()), text.size()}; }
+// A text for a call that wants it ending in a null (a std::u16string's does).
+const wchar_t* Wide(const std::u16string& text) { return WideView(text).data(); }
 
 // Every operation the program calls (AppUnregister is declared, never called).
 constexpr const char* kOperations[] = {"AppRegister",
@@ -57,7 +57,7 @@ std::u16string SystemText(DWORD code) {
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string result = length > 0 ? U16(std::wstring_view(text, length)) : u"error";
+  std::u16string result = length > 0 ? U16FromWide(std::wstring_view(text, length)) : u"error";
   LocalFree(text);
   while (!result.empty() && (result.back() == u'\n' || result.back() == u'\r' || result.back() == u' ')) {
     result.pop_back();
@@ -72,7 +72,7 @@ std::u16string FullPathOf(const std::u16string& path) {
   for (;;) {
     const DWORD length = GetFullPathNameW(Wide(path), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
     if (length == 0) return path;
-    if (length < buffer.size()) return U16(std::wstring_view(buffer.data(), length));
+    if (length < buffer.size()) return U16FromWide(std::wstring_view(buffer.data(), length));
     buffer.resize(length);
   }
 }
@@ -82,7 +82,7 @@ std::u16string ModuleFileName(HMODULE module) {
   for (;;) {
     const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return u"";
-    if (length < buffer.size()) return U16(std::wstring_view(buffer.data(), length));
+    if (length < buffer.size()) return U16FromWide(std::wstring_view(buffer.data(), length));
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -186,7 +186,7 @@ std::optional<std::u16string> ReadSetting(HKEY root) {
   }
   value.resize(wcsnlen(value.c_str(), value.size()));
   if (value.empty()) return std::nullopt;
-  return U16(value);
+  return U16FromWide(value);
 }
 
 std::optional<std::u16string> EnvironmentValue(const wchar_t* name) {
@@ -194,7 +194,7 @@ std::optional<std::u16string> EnvironmentValue(const wchar_t* name) {
   if (size == 0) return std::nullopt;
   std::wstring value(size, L'\0');
   value.resize(GetEnvironmentVariableW(name, value.data(), size));
-  return U16(value);
+  return U16FromWide(value);
 }
 
 // The current folder leaves the system's DLL search for the rest of the
@@ -226,8 +226,7 @@ CoreLibrarySearchInputs CoreLibrarySearchInputsOfProcess(std::optional<std::u16s
   }
   inputs.remembered = RememberedCoreLibrary();
   const std::u16string program = ModuleFileName(nullptr);
-  inputs.programFolder =
-      program.substr(0, program.find_last_of(u"\\/") == std::u16string::npos ? 0 : program.find_last_of(u"\\/"));
+  inputs.programFolder = FolderOf(program);
   return inputs;
 }
 

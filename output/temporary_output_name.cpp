@@ -1,21 +1,13 @@
 #include "output/temporary_output_name.h"
 
+#include "text/path_parts.h"
+
 namespace {
 
 constexpr std::u16string_view kSuffix = u".tmp";
 constexpr std::size_t kTagDigits = 8;
 
 bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
-
-bool EndsWithSuffix(std::u16string_view name) {
-  if (name.size() < kSuffix.size()) return false;
-  const std::u16string_view tail = name.substr(name.size() - kSuffix.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char16_t c = tail[i] >= u'A' && tail[i] <= u'Z' ? static_cast<char16_t>(tail[i] - u'A' + u'a') : tail[i];
-    if (c != kSuffix[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -31,7 +23,7 @@ std::u16string TemporaryOutputPath(std::u16string_view outputPath, std::uint32_t
 std::optional<std::u16string_view> OutputNameOfTemporary(std::u16string_view name) {
   // The output's name, ".", the tag, the suffix; the output's name is never empty.
   constexpr std::size_t kAdded = 1 + kTagDigits + kSuffix.size();
-  if (name.size() <= kAdded || !EndsWithSuffix(name)) return std::nullopt;
+  if (name.size() <= kAdded || !HasExtension(name, kSuffix)) return std::nullopt;
   const std::size_t tagStart = name.size() - kSuffix.size() - kTagDigits;
   if (name[tagStart - 1] != u'.') return std::nullopt;
   for (std::size_t i = tagStart; i < tagStart + kTagDigits; ++i) {

@@ -6,6 +6,7 @@
 
 #include "output/output_error.h"
 #include "output/temporary_output_name.h"
+#include "text/path_parts.h"
 #include "win32/win32_handle.h"
 #include "win32/win32_text.h"
 
@@ -36,11 +37,6 @@ bool HeldOpen(const std::wstring& path) {
   const UniqueHandle alone(
       CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return !alone && GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-std::size_t NameStart(std::wstring_view path) {
-  const std::size_t separator = path.find_last_of(L"\\/");
-  return separator == std::wstring_view::npos ? 0 : separator + 1;
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ OutputPlace CheckOutputPlace(const std::wstring& output) {
 
 void RemoveLeftoverTemporaries(const std::wstring& output) noexcept {
   try {
-    const std::size_t nameStart = NameStart(output);
+    const std::size_t nameStart = FileNameStart(U16View(output));
     const std::wstring_view outputName = std::wstring_view(output).substr(nameStart);
     WIN32_FIND_DATAW found;
     const HANDLE search =

@@ -23,6 +23,8 @@ timed() {  # timed LABEL START: notes how long LABEL took
 }
 echo "=== check-format"
 sh scripts/check-format.sh || failed="$failed check-format"
+echo "=== check-layers"
+python3 scripts/check-layers.py || failed="$failed check-layers"
 for t in native tsan win32 win64 fuzz; do
   echo "=== build $t"
   if ! make --no-print-directory "build-$t" BUILD_ROOT="$root" JOBS="$jobs"; then

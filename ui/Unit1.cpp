@@ -1,12 +1,12 @@
 #include "ui/Unit1.h"
 
-#include "app/resource.h"
 #include "batch/win32_folder_lister.h"
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
 #include "ui/handed_paths.h"
 #include "ui/logo_picture.h"
 #include "ui/queue_paths.h"
+#include "ui/resource.h"
 #include "ui/run_error_details.h"
 #include "ui/winui/application.h"
 #include "ui/winui/callback_guard.h"
@@ -51,6 +51,8 @@ TForm1::TForm1(winui::Application& application)
     return RunErrorDetails(error, run_.CurrentProject(), ofTheRun ? &*run_.Unremoved() : nullptr);
   });
 }
+
+TForm1::~TForm1() { Destroy(); }
 
 void TForm1::CreateControls() {
   HWND window = Handle();

@@ -23,6 +23,9 @@
 class TForm1 : public winui::Form, private RunHost {
  public:
   explicit TForm1(winui::Application& application);
+  // The window goes first, while the controls and the run it reaches are
+  // still there.
+  ~TForm1() override;
 
   // The controls keep the names the window's design gives them.
   winui::Label Label2;              // the notice at the top

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "text/path_parts.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -36,11 +37,11 @@ std::wstring CoreLibraryProblemMessage(const CoreLibraryProblem& problem) {
 }
 
 std::u16string RememberedPathFor(const std::u16string& file) {
-  const std::size_t slash = file.find_last_of(u"\\/");
-  if (slash == std::u16string::npos) return file;
-  const std::wstring name = WideFromU16(std::u16string_view(file).substr(slash + 1));
+  const std::size_t nameStart = FileNameStart(file);
+  if (nameStart == 0 || !IsPathSeparator(file[nameStart - 1])) return file;  // no folder named
+  const std::wstring name = WideFromU16(FileNameOf(file));
   if (CompareStringOrdinal(name.c_str(), -1, L"hklcore5.dll", -1, TRUE) != CSTR_EQUAL) return file;
-  return file.substr(0, slash == 2 && file[1] == u':' ? 3 : slash);  // "C:\" keeps its backslash
+  return std::u16string(FolderOf(file));  // a root keeps its separator: "C:\"
 }
 
 bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title) {

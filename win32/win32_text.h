@@ -1,12 +1,13 @@
 // Text between the Windows API and the rest of the program. wchar_t and
 // char16_t hold the same UTF-16 code units on Windows, so a text of one is
-// viewed as the other without copying; UTF-8 (the texts of C++ exceptions)
-// becomes UTF-16 through the system's conversion. UTF-16 to UTF-8 is portable
-// (conversion/utf8.h).
+// viewed as the other without copying. UTF-8 to and from UTF-16 is portable
+// (text/utf8.h).
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "text/utf8.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the Windows API's wchar_t is UTF-16");
 
@@ -25,5 +26,4 @@ inline std::wstring WideFromU16(std::u16string_view text) { return std::wstring(
 inline std::u16string U16FromWide(std::wstring_view text) { return std::u16string(U16View(text)); }
 
 // Invalid UTF-8 sequences become U+FFFD: an error text must never fail.
-std::wstring WideFromUtf8(std::string_view text);
-std::u16string U16FromUtf8(std::string_view text);
+inline std::wstring WideFromUtf8(std::string_view text) { return WideFromU16(U16FromUtf8(text)); }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "standin/project_text.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/wine_paths.h"
 
 namespace fs = std::filesystem;
@@ -21,22 +24,6 @@ namespace {
 using Paths = std::vector<std::wstring>;
 
 constexpr ULONGLONG kPatienceMs = 120000;  // emulated 32-bit starts are slow
-
-struct Program {
-  PROCESS_INFORMATION process{};
-  ~Program() {
-    if (process.hProcess == nullptr) return;
-    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  // The exit code, once it ended within the time; STILL_ACTIVE if not.
-  DWORD ExitCode(DWORD waitMs) const {
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.hProcess, waitMs) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-    return code;
-  }
-};
 
 struct Found {
   DWORD processId;
@@ -57,18 +44,18 @@ BOOL CALLBACK FindVisible(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
-HWND VisibleWindowOf(const Program& program, const wchar_t* className) {
-  Found found{program.process.dwProcessId, className};
+HWND VisibleWindowOf(const ChildProcess& program, const wchar_t* className) {
+  Found found{program.ProcessId(), className};
   EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&found));
   return found.window;
 }
 
 // Waits until `ready` answers true (or the time is up, or the program ended).
 template <typename Ready>
-bool WaitFor(const Program& program, Ready ready) {
+bool WaitFor(const ChildProcess& program, Ready ready) {
   for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < kPatienceMs; Sleep(50)) {
     if (ready()) return true;
-    if (WaitForSingleObject(program.process.hProcess, 0) == WAIT_OBJECT_0) return ready();
+    if (!program.Running()) return ready();
   }
   return false;
 }
@@ -108,16 +95,10 @@ Paths QueueOf(HWND form) {
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vantorel-startup-test-" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(dir_);
+  StartupTest() {
     fs::create_directories(dir_ / "program");
     fs::create_directories(dir_ / "maps");
     fs::copy_file(WindowsPathOfUnix(VANTOREL_EXE), dir_ / "program" / "Vantorel.exe");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   void PutLibraryBeside() { fs::copy_file(WindowsPathOfUnix(VANTOREL_STANDIN_DLL), dir_ / "program" / "hklcore5.dll"); }
@@ -140,20 +121,17 @@ class StartupTest : public ::testing::Test {
   }
 
   // Starts the program in the projects' folder with the arguments as given.
-  void Start(Program& program, const std::wstring& arguments) {
-    std::wstring commandLine = L"\"" + (dir_ / "program" / "Vantorel.exe").wstring() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               (dir_ / "maps").c_str(), &startup, &program.process))
-        << GetLastError();
+  void Start(ChildProcess& program, const std::wstring& arguments) {
+    ASSERT_TRUE(program.Start(dir_ / "program" / "Vantorel.exe", arguments, dir_ / "maps",
+                              ChildProcess::Streams::kNotRedirected));
   }
 
-  fs::path dir_;
+  const TemporaryFolder folder_{"startup-test"};
+  const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(StartupTest, WithoutTheCoreLibraryTheMessageSaysWhereItLookedAndCancelEnds) {
-  Program program;
+  ChildProcess program;
   Start(program, L"");
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor(program, [&] { return (box = VisibleWindowOf(program, L"#32770")) != nullptr; }))
@@ -162,7 +140,7 @@ TEST_F(StartupTest, WithoutTheCoreLibraryTheMessageSaysWhereItLookedAndCancelEnd
   const std::wstring text = MessageTextOf(box);
   EXPECT_NE(text.find(L"hklcore5.dll, the core library that comes with the acquisition software"), std::wstring::npos);
   EXPECT_NE(text.find((dir_ / "program" / "hklcore5.dll").wstring() + L" (beside the program)"), std::wstring::npos)
-      << std::string(text.begin(), text.end());
+      << Utf8(text);
   EXPECT_EQ(VisibleWindowOf(program, L"WinuiForm"), nullptr) << "no main window before the library is bound";
   PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(program.ExitCode(60000), 1u) << "cancelling ends the program";
@@ -172,7 +150,7 @@ TEST_F(StartupTest, ASecondStartHandsItsPathsToTheOpenWindowAndEnds) {
   PutLibraryBeside();
   const std::wstring a = WriteProject(L"a.cpr"), b = WriteProject(L"b.cpr"), c = WriteProject(L"c d.cpr"),
                      e = WriteProject(L"more\\e.cpr");
-  Program first;
+  ChildProcess first;
   Start(first, L"a.cpr");
   HWND form = nullptr;
   ASSERT_TRUE(WaitFor(first, [&] {
@@ -181,7 +159,7 @@ TEST_F(StartupTest, ASecondStartHandsItsPathsToTheOpenWindowAndEnds) {
   }));
 
   // As Explorer does for a verb: one start per item, relative to the folder.
-  Program second, third;
+  ChildProcess second, third;
   Start(second, L"b.cpr \"c d.cpr\"");
   EXPECT_EQ(second.ExitCode(kPatienceMs), 0u);
   Start(third, L"more");

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "batch/natural_order.h"
-
+#include "tests/support/utf8_text.h"
 namespace {
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 TEST(NaturalNameLess, SortsAsExplorerLists) {
   const std::vector<std::vector<std::u16string>> orders = {
@@ -26,7 +24,7 @@ TEST(NaturalNameLess, SortsAsExplorerLists) {
   };
   std::mt19937 shuffle(12);
   for (const auto& order : orders) {
-    SCOPED_TRACE(Narrow(order.front()));
+    SCOPED_TRACE(Utf8(order.front()));
     for (int round = 0; round < 5; ++round) {
       std::vector<std::u16string> names = order;
       std::shuffle(names.begin(), names.end(), shuffle);

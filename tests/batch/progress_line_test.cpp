@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/progress_line.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ TEST(ProgressLine, ShowsPlaceNameAndPercentAtMostEvery100Milliseconds) {
   line.StartProject(4, 120, u"next.cpr");
   EXPECT_EQ(line.At(0, 0, 5301), u"[4/120] next.cpr 0%") << "an empty map; the clock counts from the last drawing";
   EXPECT_EQ(line.At(0x7FFFFFFF, 0x7FFFFFFF, 5401), u"[4/120] next.cpr 100%") << "no overflow at the bar's limit";
-}
-
-TEST(FileNameOf, TakesTheLastPart) {
-  EXPECT_EQ(FileNameOf(u"C:\\a\\b.cpr"), u"b.cpr");
-  EXPECT_EQ(FileNameOf(u"a/b.cpr"), u"b.cpr");
-  EXPECT_EQ(FileNameOf(u"C:b.cpr"), u"b.cpr");
-  EXPECT_EQ(FileNameOf(u"b.cpr"), u"b.cpr");
 }
 
 // The line never reaches a console's last column (the cursor would wrap and
@@ -71,8 +65,7 @@ TEST(ShortenedInTheMiddle, KeepsBothEndsAndNeverCutsASurrogatePair) {
       {u"abc\U0001F600", 4, u"abc"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ShortenedInTheMiddle(c.name, c.length), c.shortened)
-        << std::string(c.name.begin(), c.name.end()) << " in " << c.length;
+    EXPECT_EQ(ShortenedInTheMiddle(c.name, c.length), c.shortened) << Utf8(c.name) << " in " << c.length;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "batch/queue_arguments.h"
 #include "tests/support/fake_folders.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(ExpandQueueArguments, AFolderStandsForItsProjectsInExplorersOrder) {
       {u"D:\\lab\\loop", {u"D:\\lab\\loop\\never.cpr"}, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.argument.begin(), c.argument.end()));
+    SCOPED_TRACE(Utf8(c.argument));
     const QueueArguments result = ExpandQueueArguments({c.argument}, folders, Wildcards::Expanded);
     EXPECT_EQ(result.problem, u"");
     EXPECT_EQ(result.projects, c.projects);
@@ -95,7 +96,7 @@ TEST(ExpandQueueArguments, WildcardsInTheLastPart) {
        u"a wildcard is expanded only in the last part of a path, not in a folder name: D:\\lab\\ser*\\x.cpr"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.argument.begin(), c.argument.end()));
+    SCOPED_TRACE(Utf8(c.argument));
     const QueueArguments result =
         ExpandQueueArguments({u"D:\\lab\\series10", c.argument}, folders, Wildcards::Expanded);
     EXPECT_EQ(result.problem, c.problem);
@@ -127,8 +128,7 @@ TEST(WildcardMatches, StarsQuestionMarksAndCase) {
       {u"map", u"map1", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WildcardMatches(c.pattern, c.name, NameRules()), c.matches)
-        << std::string(c.pattern.begin(), c.pattern.end()) << " / " << std::string(c.name.begin(), c.name.end());
+    EXPECT_EQ(WildcardMatches(c.pattern, c.name, NameRules()), c.matches) << Utf8(c.pattern) << " / " << Utf8(c.name);
   }
 }
 
@@ -154,7 +154,7 @@ TEST(ExpandQueueArguments, HiddenAndSystemEntriesAreLeftOutUnlessNamedInFull) {
       {u"E:\\.trash", {u"E:\\.trash\\old.cpr"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.argument.begin(), c.argument.end()));
+    SCOPED_TRACE(Utf8(c.argument));
     const QueueArguments result = ExpandQueueArguments({c.argument}, folders, Wildcards::Expanded);
     EXPECT_EQ(result.problem, u"");
     EXPECT_EQ(result.projects, c.projects);
@@ -209,7 +209,7 @@ TEST(ExpandQueueArguments, UnreadableSubfoldersAreReportedAndTheWalkGoesOn) {
       {u"D:\\locked\\*.cpr", "The folder \"D:\\locked\\\" cannot be read: Access is denied (code 5)."},
   };
   for (const auto& c : named) {
-    SCOPED_TRACE(std::string(c.argument.begin(), c.argument.end()));
+    SCOPED_TRACE(Utf8(c.argument));
     try {
       ExpandQueueArguments({u"D:\\lab\\a", c.argument}, folders, Wildcards::Expanded);
       ADD_FAILURE() << "no error";

@@ -14,15 +14,14 @@
 
 #include "batch/queue_arguments.h"
 #include "batch/win32_folder_lister.h"
-#include "conversion/utf8.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/utf8_text.h"
 #include "win32/win32_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Utf8(std::u16string_view text) { return Utf8FromUtf16(text); }
 
 // Each row in the order Explorer lists it, however it is given.
 TEST(Win32NameRules, SortsAsExplorerThroughTheSystem) {
@@ -68,15 +67,6 @@ TEST(Win32NameRules, WildcardsMatchEveryLetterInEitherCase) {
 
 class Win32FolderListerTest : public ::testing::Test {
  protected:
-  Win32FolderListerTest() {
-    dir_ = fs::temp_directory_path() / (L"vantorel-lister-" + std::to_wstring(GetCurrentProcessId()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~Win32FolderListerTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   std::u16string Path(const std::wstring& name = L"") const {
     return U16FromWide((name.empty() ? dir_ : dir_ / name).wstring());
   }
@@ -86,7 +76,8 @@ class Win32FolderListerTest : public ::testing::Test {
     if (attributes != 0) SetFileAttributesW((dir_ / name).c_str(), attributes);
   }
 
-  fs::path dir_;
+  const TemporaryFolder folder_{"lister"};
+  const fs::path dir_ = folder_.Path();
 };
 
 // What copying from another system leaves beside each file ("._x.cpr"), a

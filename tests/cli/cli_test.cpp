@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "standin/project_text.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/wine_paths.h"
 
 namespace fs = std::filesystem;
@@ -35,23 +38,11 @@ std::string ProjectText(int mode) {
       .Text();
 }
 
-struct Result {
-  DWORD exitCode = 0;
-  std::string out, err;
-};
-
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vantorel-cli-test-" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  CliTest() {
     fs::copy_file(WindowsPathOfUnix(VANTOREL_CLI_EXE), dir_ / "vantorel-cli.exe");
     fs::copy_file(WindowsPathOfUnix(VANTOREL_STANDIN_DLL), dir_ / "hklcore5.dll");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   void WriteProject(const std::string& name, int mode = 2) {
@@ -60,47 +51,24 @@ class CliTest : public ::testing::Test {
 
   // Runs the converter in the test folder with stdout and stderr redirected
   // to files (so it writes UTF-8).
-  Result Run(const std::wstring& arguments) { return RunProgram(dir_ / "vantorel-cli.exe", arguments); }
+  ChildResult Run(const std::wstring& arguments) { return RunProgram(dir_ / "vantorel-cli.exe", arguments); }
 
-  Result RunProgram(const fs::path& program, const std::wstring& arguments) {
-    const fs::path outPath = dir_ / "stdout.txt", errPath = dir_ / "stderr.txt";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
-    PROCESS_INFORMATION process{};
-    Result result;
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, dir_.c_str(),
-                                        &startup, &process);
-    EXPECT_TRUE(started) << GetLastError();
-    if (started) {
-      WaitForSingleObject(process.hProcess, 60000);
-      GetExitCodeProcess(process.hProcess, &result.exitCode);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    }
-    CloseHandle(out);
-    CloseHandle(err);
-    result.out = ReadBytes(outPath);
-    result.err = ReadBytes(errPath);
-    return result;
+  ChildResult RunProgram(const fs::path& program, const std::wstring& arguments) {
+    ChildProcess child;
+    child.Start(program, arguments, dir_);
+    return child.Finish();
   }
 
   std::string Full(const std::string& name) const { return (dir_ / name).string(); }
   bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
-  fs::path dir_;
+  const TemporaryFolder folder_{"cli-test"};
+  const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(CliTest, ConvertsEveryProjectAndNamesEachOutput) {
   WriteProject("a.cpr"), WriteProject("b.cpr");
-  const Result r = Run(L"a.cpr \"" + (dir_ / "b.cpr").wstring() + L"\"");
+  const ChildResult r = Run(L"a.cpr \"" + (dir_ / "b.cpr").wstring() + L"\"");
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\nWrote " + Full("b.ctf") + "\r\n2 file(s) converted\r\n");
   EXPECT_EQ(r.err, "");
@@ -111,7 +79,7 @@ TEST_F(CliTest, ConvertsEveryProjectAndNamesEachOutput) {
 
 TEST_F(CliTest, ProjectOfModeOneStopsWithExitCodeThree) {
   WriteProject("a.cpr"), WriteProject("stop.cpr", 1), WriteProject("c.cpr");
-  const Result r = Run(L"a.cpr stop.cpr c.cpr");
+  const ChildResult r = Run(L"a.cpr stop.cpr c.cpr");
   EXPECT_EQ(r.exitCode, 3u);
   EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\n1 file(s) converted\r\n");
   EXPECT_NE(r.err.find(Full("stop.cpr") + " has mode 1"), std::string::npos) << r.err;
@@ -135,7 +103,7 @@ TEST_F(CliTest, ErrorsEndTheRunWithExitCodeOneNamingTheProject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.project);
     fs::remove(dir_ / "c.ctf");
-    const Result r = Run(c.arguments);
+    const ChildResult r = Run(c.arguments);
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\n") << "no count line after an error";
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -191,8 +159,8 @@ TEST_F(CliTest, UsageAndHelp) {
       {L"-- -dash.cpr", 0, "1 file(s) converted", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
-    const Result r = Run(c.arguments);
+    SCOPED_TRACE(Utf8(c.arguments));
+    const ChildResult r = Run(c.arguments);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
@@ -259,7 +227,7 @@ TEST_F(CliTest, TheCoreLibraryIsFoundEachWayOrNamedWhenMissingOrWrong) {
     fs::remove(dir_ / "a.ctf");
     SetEnvironmentVariableW(L"VANTOREL_CORE_LIBRARY",
                             c.environment ? (dir_ / c.environment).wstring().c_str() : nullptr);
-    const Result r = RunProgram(dir_ / "bin" / "vantorel-cli.exe", c.arguments);
+    const ChildResult r = RunProgram(dir_ / "bin" / "vantorel-cli.exe", c.arguments);
     SetEnvironmentVariableW(L"VANTOREL_CORE_LIBRARY", nullptr);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.err, c.err);
@@ -276,20 +244,6 @@ TEST_F(CliTest, TheCoreLibraryIsFoundEachWayOrNamedWhenMissingOrWrong) {
 void WriteProjectAt(const fs::path& file, int mode = 2) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << ProjectText(mode);
-}
-
-// Lines of stdout that start with `prefix`, in order.
-std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
-    start = end + 2;
-  }
-  return lines;
 }
 
 TEST_F(CliTest, FoldersAndWildcardsQueueTheirProjectsInExplorersOrder) {
@@ -317,8 +271,8 @@ TEST_F(CliTest, FoldersAndWildcardsQueueTheirProjectsInExplorersOrder) {
       {L"l*\\A\\y.cpr", 2, {}, "not in a folder name: l*\\A\\y.cpr"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
-    const Result r = Run(c.arguments);
+    SCOPED_TRACE(Utf8(c.arguments));
+    const ChildResult r = Run(c.arguments);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     std::vector<std::string> expected;
     for (const std::string& name : c.written) expected.push_back(Full(name));
@@ -347,7 +301,7 @@ TEST_F(CliTest, AWildcardOverAProjectItsPointsFileAndItsOutputConvertsTheProject
   const std::string points(52, '\0');
   std::ofstream(dir_ / "lab" / "map1.bin", std::ios::binary) << points;
   std::ofstream(dir_ / "lab" / "map1.ctf", std::ios::binary) << "an earlier result";
-  const Result r = Run(L"lab\\map1*");
+  const ChildResult r = Run(L"lab\\map1*");
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "Wrote " + Full("lab\\map1.ctf") + "\r\n1 file(s) converted\r\n");
   EXPECT_EQ(ReadBytes(dir_ / "lab" / "map1.ctf").rfind("Channel Text File\r\n", 0), 0u);
@@ -381,19 +335,19 @@ TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
   setTime("binary.cpr", hours(3)), setTime("binary.ctf", hours(2)), setTime("points.bin", hours(1));
   std::ofstream(dir_ / "empty.ctf") << "";  // newer, but empty: never a result
   setTime("empty.cpr", hours(2)), setTime("empty.ctf", hours(1));
-  const Result r = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
+  const ChildResult r = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "up to date: " + Full("newer.cpr") + "\r\nWrote " + Full("older.ctf") + "\r\nWrote " +
                        Full("missing.ctf") + "\r\nWrote " + Full("binary.ctf") + "\r\nWrote " + Full("empty.ctf") +
                        "\r\n4 file(s) converted, 1 up to date\r\n");
   EXPECT_EQ(ReadBytes(dir_ / "newer.ctf"), "kept");
 
-  const Result again = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
+  const ChildResult again = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
   EXPECT_EQ(again.exitCode, 0u);
   EXPECT_EQ(LinesStartingWith(again.out, "Wrote ").size(), 0u) << again.out;
   EXPECT_NE(again.out.find("0 file(s) converted, 5 up to date\r\n"), std::string::npos) << again.out;
 
-  const Result without = Run(L"newer.cpr");
+  const ChildResult without = Run(L"newer.cpr");
   EXPECT_EQ(without.out, "Wrote " + Full("newer.ctf") + "\r\n1 file(s) converted\r\n") << "without --update";
 }
 
@@ -411,20 +365,20 @@ TEST_F(CliTest, UpdateOverAFolderOfThirtyProjects) {
     if (entry.is_regular_file())
       fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
   }
-  const Result first = Run(L"--update week");
+  const ChildResult first = Run(L"--update week");
   EXPECT_EQ(first.exitCode, 0u) << first.err;
   EXPECT_EQ(LinesStartingWith(first.out, "Wrote ").size(), 30u);
   EXPECT_EQ(LinesStartingWith(first.out, "Wrote ").at(1), Full("week\\series1\\map2.ctf")) << "map2 before map10";
   EXPECT_NE(first.out.find("\r\n30 file(s) converted, 0 up to date\r\n"), std::string::npos) << first.out;
 
-  const Result second = Run(L"--update week");
+  const ChildResult second = Run(L"--update week");
   std::cout << "--- vantorel-cli --update week (second run), stdout:\n" << second.out << "--- stderr:\n" << second.err;
   EXPECT_EQ(second.exitCode, 0u);
   EXPECT_EQ(LinesStartingWith(second.out, "up to date: ").size(), 30u);
   EXPECT_NE(second.out.find("\r\n0 file(s) converted, 30 up to date\r\n"), std::string::npos);
 
   WriteProjectAt(dir_ / "week" / "series2" / "map7.cpr");  // written again: a touch
-  const Result third = Run(L"--update week");
+  const ChildResult third = Run(L"--update week");
   std::cout << "--- vantorel-cli --update week (after touching series2\\map7.cpr), stdout:\n"
             << third.out << "--- stderr:\n"
             << third.err;
@@ -441,8 +395,8 @@ TEST_F(CliTest, HiddenFilesBesideProjectsAreNotQueued) {
   std::ofstream(dir_ / "copied" / "._x.cpr", std::ios::binary) << std::string("\0\5\26\7\0\2\0\0metadata", 16);
   SetFileAttributesW((dir_ / "copied" / "._x.cpr").c_str(), FILE_ATTRIBUTE_HIDDEN);
   for (const std::wstring arguments : {L"copied", L"copied\\*.cpr"}) {
-    SCOPED_TRACE(std::string(arguments.begin(), arguments.end()));
-    const Result r = Run(arguments);
+    SCOPED_TRACE(Utf8(arguments));
+    const ChildResult r = Run(arguments);
     EXPECT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_EQ(r.out, "Wrote " + Full("copied\\x.ctf") + "\r\n1 file(s) converted\r\n");
     EXPECT_EQ(r.err, "");
@@ -480,8 +434,8 @@ TEST_F(CliTest, KeepGoingReportsEachFailedProjectAndConvertsTheRest) {
       {L"-k lab\\b.cpr stop.cpr lab\\c.cpr", 3, {}, "0 file(s) converted, 1 failed", Full("stop.cpr") + " has mode 1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
-    const Result r = Run(c.arguments);
+    SCOPED_TRACE(Utf8(c.arguments));
+    const ChildResult r = Run(c.arguments);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     std::vector<std::string> expected;
     for (const std::string& name : c.written) expected.push_back(Full(name));
@@ -493,7 +447,7 @@ TEST_F(CliTest, KeepGoingReportsEachFailedProjectAndConvertsTheRest) {
   }
   EXPECT_TRUE(fs::is_directory(dir_ / "out" / "b.ctf"));
 
-  const Result once = Run(L"-k lab");
+  const ChildResult once = Run(L"-k lab");
   std::cout << "--- vantorel-cli -k lab, stdout:\n" << once.out << "--- stderr:\n" << once.err;
   EXPECT_EQ(once.out, "Wrote " + Full("lab\\a.ctf") + "\r\nWrote " + Full("lab\\c.ctf") +
                           "\r\n2 file(s) converted, 1 failed\r\n");
@@ -522,8 +476,8 @@ TEST_F(CliTest, DryRunListsTheQueueAndConvertsNothing) {
       {L"-n --core-library nowhere lab\\sub\\x.cpr", lab + "sub\\x.cpr\r\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.arguments.begin(), c.arguments.end()));
-    const Result r = Run(c.arguments);
+    SCOPED_TRACE(Utf8(c.arguments));
+    const ChildResult r = Run(c.arguments);
     EXPECT_EQ(r.exitCode, 0u);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");

@@ -8,18 +8,8 @@
 
 #include "conversion/channel_text_writer.h"
 #include "conversion/progress.h"
+#include "golden_project.h"
 #include "memory_output.h"
-#include "tests/support/file_bytes.h"
-
-#ifdef _WIN32
-#include "conversion/win32_ansi_code_page.h"
-#include "core/linked_core_library.h"
-#include "core/register_with_core.h"
-#include "tests/support/wine_paths.h"
-#else
-#include "fake_code_page.h"
-#include "standin/standin_core_library.h"
-#endif
 
 namespace {
 
@@ -32,34 +22,21 @@ struct CountingProgress final : ConversionProgress {
 };
 
 TEST(Golden, EveryFieldInItsForm) {
-  const std::string data = VANTOREL_SOURCE_DIR "/tests/data/conversion/";
-  std::string project = data + "golden.cpr";
-#ifdef _WIN32
-  // The Windows form of the Unix path, on Wine's drive for the root.
-  project = WindowsPathOfUnix(project).string();
-  RegisterWithCore();
-  LinkedCoreLibrary library;
-  const Win32AnsiCodePage codePage(1252);
-#else
-  StandinCoreLibrary library;
-  const FakeCodePage codePage;
-#endif
-  std::string expected = ReadBytes(data + "golden.ctf");
-  ASSERT_FALSE(expected.empty());
-  expected.replace(expected.find("@PROJECT@"), 9, project);
+  GoldenProject golden;
+  ASSERT_FALSE(golden.expected.empty());
 
   MemorySink sink;
   TextOutput output(sink);
   CountingProgress progress;
   RunBuffers buffers;
-  const ConvertOutcome outcome =
-      ConvertProject(std::u16string(project.begin(), project.end()), output, progress, library, codePage, buffers);
+  const ConvertOutcome outcome = ConvertProject(std::u16string(golden.path.begin(), golden.path.end()), output,
+                                                progress, golden.library, golden.codePage, buffers);
   output.Flush();
 
   EXPECT_EQ(outcome.result, ConvertResult::Converted);
   EXPECT_EQ(progress.total, 6);
   EXPECT_EQ(progress.steps, 6);
-  EXPECT_EQ(sink.bytes, expected);
+  EXPECT_EQ(sink.bytes, golden.expected);
 }
 
 }  // namespace

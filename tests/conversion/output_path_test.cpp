@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/utf8_text.h"
+
 TEST(OutputPath, ReplacesAThreeCharacterExtensionOtherwiseAppends) {
   const struct {
     std::u16string project, output;
@@ -23,6 +25,6 @@ TEST(OutputPath, ReplacesAThreeCharacterExtensionOtherwiseAppends) {
       {u"", u".ctf"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OutputPathFor(c.project), c.output) << std::string(c.project.begin(), c.project.end());
+    EXPECT_EQ(OutputPathFor(c.project), c.output) << Utf8(c.project);
   }
 }

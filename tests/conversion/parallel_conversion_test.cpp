@@ -23,18 +23,9 @@
 #include "fake_code_page.h"
 #include "fake_core_library.h"
 #include "fake_run_host.h"
+#include "golden_project.h"
 #include "memory_output.h"
 #include "numbers/fpu_control.h"
-#include "tests/support/file_bytes.h"
-
-#ifdef _WIN32
-#include "conversion/win32_ansi_code_page.h"
-#include "core/linked_core_library.h"
-#include "core/register_with_core.h"
-#include "tests/support/wine_paths.h"
-#else
-#include "standin/standin_core_library.h"
-#endif
 
 namespace {
 
@@ -93,24 +84,12 @@ FakeProject GeneratedMap(std::int32_t xCells, std::int32_t yCells) {
 }
 
 TEST(ParallelConversion, GoldenProjectGivesTheSameBytesWithEveryThreadCount) {
-  const std::string data = VANTOREL_SOURCE_DIR "/tests/data/conversion/";
-  std::string project = data + "golden.cpr";
-#ifdef _WIN32
-  project = WindowsPathOfUnix(project).string();
-  RegisterWithCore();
-  LinkedCoreLibrary library;
-  const Win32AnsiCodePage codePage(1252);
-#else
-  StandinCoreLibrary library;
-  const FakeCodePage codePage;
-#endif
-  std::string expected = ReadBytes(data + "golden.ctf");
-  ASSERT_FALSE(expected.empty());
-  expected.replace(expected.find("@PROJECT@"), 9, project);
+  GoldenProject golden;
+  ASSERT_FALSE(golden.expected.empty());
   for (const int threads : {1, 2, 7}) {
     SCOPED_TRACE(threads);
     // Six points: a block of four and one of two.
-    EXPECT_EQ(Convert(library, codePage, project, threads, 4), expected);
+    EXPECT_EQ(Convert(golden.library, golden.codePage, golden.path, threads, 4), golden.expected);
   }
 }
 
@@ -208,9 +187,10 @@ TEST(ParallelConversion, AFailingWorkerFailsTheRunAtItsBlock) {
   }  // the pipeline goes at once, its remaining blocks dropped
   EXPECT_EQ(error, "formatting failed");
   output.Flush();
-  // The six blocks before the failing one reached the output, whole.
-  EXPECT_LE(std::count(sink.bytes.begin(), sink.bytes.end(), '\n'), 48);
-  EXPECT_EQ(std::count(sink.bytes.begin(), sink.bytes.end(), '\n') % 8, 0);
+  // The six blocks before the failing one reached the output, whole: blocks
+  // are written in the points' order, and the error is raised at its block's
+  // turn.
+  EXPECT_EQ(std::count(sink.bytes.begin(), sink.bytes.end(), '\n'), 48);
 }
 
 TEST(ParallelConversion, AnOutputErrorInTheMiddleOfTheMapEndsTheConversion) {

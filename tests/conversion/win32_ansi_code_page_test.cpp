@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "conversion/win32_ansi_code_page.h"
+#include "win32/win32_handle.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -36,9 +37,8 @@ TEST(Win32AnsiCodePage, PathForOpeningFallsBackToTheShortName) {
   wchar_t temp[MAX_PATH + 1];
   ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
   const std::wstring path = std::wstring(temp) + L"\u4E2D\u6587 project.cpr";
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  CloseHandle(h);
+  ASSERT_TRUE(UniqueHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr)));  // made, and closed at once
   const std::optional<std::string> opened = kWestern.PathForOpening(U16View(path));
   ASSERT_TRUE(opened.has_value());
   // The short form names the same file.

@@ -6,16 +6,15 @@
 
 #include <string>
 
+#include "tests/support/utf8_text.h"
+
 namespace {
 
 constexpr int kTextId = 0xFFFF;  // the message text's static control
 constexpr int kIconId = 1088;    // Wine's icon control (0x440)
 
 void Print(const std::wstring& text) {
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  const std::string bytes = Utf8(text);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

@@ -5,47 +5,35 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/file_bytes.h"
-
-struct CliResult {
-  DWORD exitCode = 0;
-  std::string out, err;
-};
+#include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
 
 class CliChild {
  public:
   CliChild();
-  ~CliChild();
 
   // Runs the build of the converter at `program` (a path the build gives)
   // instead of vantorel-cli from now on.
   void UseProgram(const std::string& program);
 
   // Runs the converter on the given paths (each quoted) and waits for it.
-  CliResult Run(const std::vector<std::wstring>& projects);
+  ChildResult Run(const std::vector<std::wstring>& paths);
 
-  // Starts it without waiting, in a console of its own (so that a Ctrl+C can
-  // be sent to it); Finish() waits and collects the result. With
-  // `writesToItsConsole`, stdout and stderr are that console, as when a user
-  // runs it in a console window (the result's texts are then empty).
-  void Start(const std::vector<std::wstring>& projects, bool ownConsole, bool writesToItsConsole = false);
-  DWORD ProcessId() const { return process_.dwProcessId; }
-  bool Running() const;
+  // Starts it without waiting (in a console of its own, for one, so that a
+  // Ctrl+C can be sent to it); Finish() waits and collects the result.
+  void Start(const std::vector<std::wstring>& paths, ChildProcess::Streams streams = ChildProcess::Streams::kFiles);
+  DWORD ProcessId() const { return child_.ProcessId(); }
+  bool Running() const { return child_.Running(); }
   // Ends it at once, as End task or a scheduled task's time limit does
   // (TerminateProcess with kKilledExitCode), and collects the result.
   static constexpr DWORD kKilledExitCode = 9;
-  CliResult Kill();
-  CliResult Finish();
+  ChildResult Kill() { return child_.Kill(kKilledExitCode); }
+  ChildResult Finish() { return child_.Finish(); }
 
  private:
-  std::filesystem::path dir_;
-  PROCESS_INFORMATION process_{};
-  HANDLE out_ = nullptr, err_ = nullptr;
+  TemporaryFolder folder_{"fault-cli"};
+  ChildProcess child_;
 };
-
-// UTF-8 of a wide string, as the converter writes paths to a file.
-std::string Utf8(const std::wstring& text);

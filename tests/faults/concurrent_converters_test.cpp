@@ -9,9 +9,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/window_fixture.h"
 #include "tools/make_project/project_output.h"
 
@@ -24,19 +26,6 @@ constexpr int kProjects = 10;
 // converter works for about half a second (the 32-bit build runs under an
 // emulator, where a smaller map takes as long).
 constexpr std::int32_t kSide = sizeof(void*) == 8 ? 250 : 100;
-
-// The lines of `text` that start with `prefix`, without it.
-std::set<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
-  std::set<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    if (line.starts_with(prefix)) lines.insert(line.substr(prefix.size()));
-    start = end + 2;
-  }
-  return lines;
-}
 
 TEST(ConcurrentConvertersTest, TwoConvertersOnOneFolderAtOnce) {
   ProjectFolder folder;
@@ -65,16 +54,18 @@ TEST(ConcurrentConvertersTest, TwoConvertersOnOneFolderAtOnce) {
     SCOPED_TRACE(c.name);
     for (const auto& [name, output] : outputs) fs::remove(output);
     CliChild first, second;
-    first.Start(c.arguments, false);
-    second.Start(c.arguments, false);
-    const CliResult one = first.Finish(), two = second.Finish();
+    first.Start(c.arguments);
+    second.Start(c.arguments);
+    const ChildResult one = first.Finish(), two = second.Finish();
 
     std::set<std::string> written;
-    for (const CliResult* r : {&one, &two}) {
+    for (const ChildResult* r : {&one, &two}) {
       EXPECT_EQ(r->exitCode, 0u) << r->err;
       EXPECT_EQ(r->err, "");
-      const std::set<std::string> wrote = LinesStartingWith(r->out, "Wrote ");
-      const std::set<std::string> upToDate = LinesStartingWith(r->out, "up to date: ");
+      const std::vector<std::string> wroteLines = LinesStartingWith(r->out, "Wrote ");
+      const std::vector<std::string> upToDateLines = LinesStartingWith(r->out, "up to date: ");
+      const std::set<std::string> wrote(wroteLines.begin(), wroteLines.end());
+      const std::set<std::string> upToDate(upToDateLines.begin(), upToDateLines.end());
       // Each project once, as written or as up to date, and the count says so.
       EXPECT_EQ(wrote.size() + upToDate.size(), static_cast<std::size_t>(kProjects)) << r->out;
       const std::string count = std::to_string(wrote.size()) + " file(s) converted";

@@ -9,10 +9,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "standin/project_text.h"
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -31,18 +34,12 @@ std::string CrashingProject() {
 
 // a.cpr (good), b.cpr (crashes, with an earlier output), c.cpr (good).
 struct CrashFolder {
-  explicit CrashFolder(const fs::path& path) : folder(path) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    fs::create_directories(folder);
+  explicit CrashFolder(std::string_view purpose, TemporaryFolder::Naming naming = TemporaryFolder::Naming::kOwn)
+      : temporary(purpose, naming) {
     WriteBytes(a, ProjectText(2, 3, 2, "Good"));
     WriteBytes(b, CrashingProject());
     WriteBytes(c, ProjectText(2, 3, 2, "Good"));
     WriteBytes(OutputOf(b), kEarlierResult);
-  }
-  ~CrashFolder() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
   void ExpectFilesAfterTheCrash() const {
     EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells));
@@ -51,7 +48,8 @@ struct CrashFolder {
     EXPECT_FALSE(fs::exists(OutputOf(c))) << "nothing is converted after the crash";
   }
 
-  fs::path folder;
+  const TemporaryFolder temporary;
+  const fs::path& folder = temporary.Path();
   std::wstring a = (folder / L"a.cpr").wstring(), b = (folder / L"b.cpr").wstring(), c = (folder / L"c.cpr").wstring();
 };
 
@@ -62,9 +60,9 @@ std::string CrashText(const std::wstring& project) {
 }
 
 TEST(CoreCrashTest, TheConsoleConverterReportsItAndEnds) {
-  const CrashFolder files(fs::temp_directory_path() / ("vantorel-crash-cli-" + std::to_string(GetCurrentProcessId())));
+  const CrashFolder files("crash-cli");
   CliChild cli;
-  const CliResult r = cli.Run({files.a, files.b, files.c});
+  const ChildResult r = cli.Run({files.a, files.b, files.c});
 
   EXPECT_EQ(r.exitCode, 1u);
   EXPECT_EQ(r.out, "Wrote " + Utf8(OutputOf(files.a).wstring()) + "\r\n");
@@ -75,10 +73,9 @@ TEST(CoreCrashTest, TheConsoleConverterReportsItAndEnds) {
 // With --keep-going too the crash ends the run (the library's state is
 // unknown after it); the count line still follows and says what was done.
 TEST(CoreCrashTest, KeepGoingStopsAtTheCrashAndStillCounts) {
-  const CrashFolder files(fs::temp_directory_path() /
-                          ("vantorel-crash-cli-k-" + std::to_string(GetCurrentProcessId())));
+  const CrashFolder files("crash-cli-k");
   CliChild cli;
-  const CliResult r = cli.Run({L"--keep-going", files.a, files.b, files.c});
+  const ChildResult r = cli.Run({L"--keep-going", files.a, files.b, files.c});
 
   EXPECT_EQ(r.exitCode, 1u);
   EXPECT_EQ(r.out, "Wrote " + Utf8(OutputOf(files.a).wstring()) + "\r\n1 file(s) converted, 1 failed\r\n");
@@ -93,7 +90,7 @@ TEST(CoreCrashTest, KeepGoingStopsAtTheCrashAndStillCounts) {
 using CoreCrashWindowTest = WindowTest;
 
 TEST_F(CoreCrashWindowTest, TheWindowShowsTheErrorBoxAndEnds) {
-  const CrashFolder files(fs::temp_directory_path() / "vantorel-crash-window");
+  const CrashFolder files("crash-window", TemporaryFolder::Naming::kFixed);
   dialogs.echoToStderr = true;
   form.AppendToQueue({files.a, files.b, files.c});
   // The simple patterns of the Windows death tests: "." for the parentheses.

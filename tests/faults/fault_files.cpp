@@ -8,8 +8,8 @@
 
 #include "output/temporary_output_name.h"
 #include "standin/project_text.h"
-#include "tests/faults/cli_child.h"
 #include "tests/support/wine_paths.h"
+#include "win32/win32_handle.h"
 #include "win32/win32_text.h"
 
 namespace fs = std::filesystem;
@@ -88,8 +88,7 @@ bool StartUnix(const std::wstring& command) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const UniqueHandle thread(process.hThread), program(process.hProcess);
   return true;
 }
 

@@ -13,13 +13,17 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/window_fixture.h"
 #include "tests/support/wine_paths.h"
 #include "ui/winui/error_display.h"
+#include "win32/win32_handle.h"
 
 namespace {
 
@@ -34,13 +38,35 @@ enum class Ending {
   Converted,      // not a fault after all: every project is converted
 };
 
+// Runs its function when it goes (unless moved from): what a fault's set-up
+// did outside the test's folder, or what keeps the folder from going, is
+// undone whether the test passed or not.
+class Undo {
+ public:
+  Undo() = default;
+  explicit Undo(std::function<void()> undo) : undo_(std::move(undo)) {}
+  Undo(Undo&& other) noexcept : undo_(std::exchange(other.undo_, nullptr)) {}
+  Undo& operator=(Undo&& other) noexcept {
+    Run();
+    undo_ = std::exchange(other.undo_, nullptr);
+    return *this;
+  }
+  ~Undo() { Run(); }
+
+ private:
+  void Run() {
+    if (undo_) std::exchange(undo_, nullptr)();
+  }
+  std::function<void()> undo_;
+};
+
 // What a fault's set-up leaves for the run and for the checks after it.
 struct Arranged {
   std::wstring entry;                  // the queue's middle entry
   std::function<void()> checkFiles;    // the files the fault involves, after the run
   std::function<void()> mend = [] {};  // removes the cause
   bool entryStaysQueued = true;        // false: the entry must leave the queue to mend
-  std::shared_ptr<void> cleanup{};     // undoes what a failed test left (before the folder goes)
+  Undo cleanup{};                      // undoes what a failed test left (before the folder goes)
   std::string skip{};                  // why this fault cannot be made here
   long long cells = kCells;            // of the entry's map
   bool closeFails = false;             // the console converter's build with failing_close.cpp
@@ -123,11 +149,11 @@ Arranged ArrangeFolderWhereTheOutputGoes(const ProjectFolder& folder) {
 // sharing; mending closes it.
 Arranged OutputHeldElsewhere(const ProjectFolder& folder, DWORD access, DWORD sharing) {
   Arranged arranged = KeepsTheEarlierResult(folder.WriteProject(L"b.cpr", 2, 3, 2));
-  auto holder = std::make_shared<std::shared_ptr<void>>(
-      CreateFileW(OutputOf(arranged.entry).c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr), [](void* h) {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-      });
-  EXPECT_NE(holder->get(), INVALID_HANDLE_VALUE);
+  // Shared by the copies of `mend`: closed by it, or with the last copy.
+  auto holder = std::make_shared<std::optional<UniqueHandle>>(
+      std::in_place,
+      CreateFileW(OutputOf(arranged.entry).c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(**holder);
   arranged.mend = [holder] { holder->reset(); };
   return arranged;
 }
@@ -151,14 +177,10 @@ Arranged ArrangeReadOnlyOutput(const ProjectFolder& folder) {
   const fs::path output = OutputOf(arranged.entry);
   SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY);
   arranged.mend = [output] { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); };
-  const HANDLE probe = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, 0, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    CloseHandle(probe);
-    arranged.skip = "this user may write a read-only file (root): see fault_test.read_only_output";
-  }
-  arranged.cleanup =
-      std::shared_ptr<void>(nullptr, [output](void*) { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); });
+  const UniqueHandle probe(CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+  if (probe) arranged.skip = "this user may write a read-only file (root): see fault_test.read_only_output";
+  arranged.cleanup = Undo([output] { SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL); });
   return arranged;
 }
 
@@ -169,7 +191,7 @@ Arranged ArrangeDiskFullWhileWriting(const ProjectFolder& folder) {
   EXPECT_TRUE(MakeUnixSymlink(output, "/dev/full"));
   Arranged arranged{entry, [output] { EXPECT_TRUE(HasEntry(output)) << "the link is left alone"; },
                     [output] { EXPECT_TRUE(RemoveUnixSymlink(output)); }};
-  arranged.cleanup = std::shared_ptr<void>(nullptr, [output](void*) {
+  arranged.cleanup = Undo([output] {
     if (HasEntry(output)) RemoveUnixSymlink(output);
   });
   return arranged;
@@ -207,7 +229,7 @@ Arranged ArrangeDiskFillsUpWhileWriting(const ProjectFolder&) {
   }
   arranged.checkFiles = [entry] { ExpectAbsent(OutputOf(entry.wstring())); };
   arranged.mend = [filler] { fs::remove(filler); };
-  arranged.cleanup = std::shared_ptr<void>(nullptr, [folder](void*) {
+  arranged.cleanup = Undo([folder] {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
   });
@@ -433,7 +455,7 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
   const std::wstring& b = arranged.entry;
   if (arranged.closeFails) cli.UseProgram(VANTOREL_CLI_CLOSE_FAILS_EXE);
   const std::string wroteA = "Wrote " + Utf8(OutputOf(a).wstring()) + "\r\n";
-  const CliResult r = cli.Run({a, b, c});
+  const ChildResult r = cli.Run({a, b, c});
 
   EXPECT_TRUE(IsCompleteOutput(OutputOf(a), kCells));
   arranged.checkFiles();
@@ -465,7 +487,7 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
 
   arranged.mend();
   const Paths rest = arranged.entryStaysQueued ? Paths{b, c} : Paths{c};
-  const CliResult again = cli.Run(rest);
+  const ChildResult again = cli.Run(rest);
   EXPECT_EQ(again.exitCode, 0u) << again.err;
   for (const std::wstring& converted : rest)
     EXPECT_TRUE(IsCompleteOutput(OutputOf(converted), converted == b ? arranged.cells : kCells));

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/window_fixture.h"
+#include "win32/win32_handle.h"
 
 namespace {
 
@@ -163,7 +166,7 @@ class LongRunCliTest : public ::testing::TestWithParam<const char*> {
   LongRunCliTest() {
     WriteBytes(huge,
                std::string(GetParam()) == "grid" ? ProjectText(2, kHugeSide, kHugeSide, "Huge") : kHugePhaseCount);
-    cli.Start({huge.wstring()}, true);
+    cli.Start({huge.wstring()}, ChildProcess::Streams::kFilesOwnConsole);
     // Wait (bounded) until the run has written part of the file.
     for (int i = 0; i < 6000 && cli.Running(); ++i) {
       if (BytesWrittenTo(output) > 1000000) break;
@@ -190,7 +193,7 @@ TEST_P(LongRunCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
   ASSERT_TRUE(cli.Running());
   AttachToItsConsole();
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
-  const CliResult r = cli.Finish();
+  const ChildResult r = cli.Finish();
   Detach();
 
   EXPECT_EQ(r.exitCode, 130u) << r.err;
@@ -212,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(HugeGridOrPhaseCount, LongRunCliTest, ::testing::Values
 class ConsoleProgressTest : public ::testing::Test {
  protected:
   ~ConsoleProgressTest() override {
-    if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
+    screen_.reset();
     FreeConsole();
     SetConsoleCtrlHandler(nullptr, FALSE);
   }
@@ -228,23 +231,23 @@ class ConsoleProgressTest : public ::testing::Test {
     }
     ASSERT_TRUE(attached) << GetLastError();
     SetConsoleCtrlHandler(nullptr, TRUE);  // this process ignores Ctrl+C
-    screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(screen_, INVALID_HANDLE_VALUE) << GetLastError();
+    screen_.emplace(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(*screen_) << GetLastError();
     const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), 24};
-    SetConsoleWindowInfo(screen_, TRUE, &window);
-    ASSERT_TRUE(SetConsoleScreenBufferSize(screen_, COORD{columns, 200})) << GetLastError();
+    SetConsoleWindowInfo(screen_->get(), TRUE, &window);
+    ASSERT_TRUE(SetConsoleScreenBufferSize(screen_->get(), COORD{columns, 200})) << GetLastError();
   }
 
   // The console's rows up to the cursor's, each as wide as the console.
   std::vector<std::wstring> Rows() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    GetConsoleScreenBufferInfo(screen_, &info);
+    GetConsoleScreenBufferInfo(screen_->get(), &info);
     std::vector<std::wstring> rows;
     for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
       std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
       DWORD read = 0;
-      ReadConsoleOutputCharacterW(screen_, row.data(), info.dwSize.X, COORD{0, y}, &read);
+      ReadConsoleOutputCharacterW(screen_->get(), row.data(), info.dwSize.X, COORD{0, y}, &read);
       row.resize(read);
       rows.push_back(row);
     }
@@ -258,14 +261,14 @@ class ConsoleProgressTest : public ::testing::Test {
 
   ProjectFolder folder;
   CliChild cli;
-  HANDLE screen_ = INVALID_HANDLE_VALUE;
+  std::optional<UniqueHandle> screen_;  // the console's screen buffer, once attached
 };
 
 TEST_F(ConsoleProgressTest, TheLineFitsANarrowConsoleAndCtrlCClearsItBeforeSayingSo) {
   constexpr SHORT kColumns = 40;
   const fs::path project = folder.Path() / L"a-map-whose-name-is-far-wider-than-the-console.cpr";
   WriteBytes(project, ProjectText(2, kHugeSide, kHugeSide, "Huge"));
-  cli.Start({project.wstring()}, true, true);
+  cli.Start({project.wstring()}, ChildProcess::Streams::kOwnConsole);
   AttachAndNarrow(kColumns);
 
   // Wait (bounded) until the line is drawn at the new width.
@@ -280,7 +283,7 @@ TEST_F(ConsoleProgressTest, TheLineFitsANarrowConsoleAndCtrlCClearsItBeforeSayin
   EXPECT_LT(line.size(), static_cast<std::size_t>(kColumns)) << "the last column stays free";
 
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
-  const CliResult r = cli.Finish();
+  const ChildResult r = cli.Finish();
   EXPECT_EQ(r.exitCode, 130u);
 
   // The message from the first column of a row, wrapped by the console as

@@ -9,10 +9,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/window_fixture.h"
 #include "tools/make_project/project_output.h"
 
@@ -30,20 +33,15 @@ class KilledRunTest : public ::testing::Test {
   // The map is made once for the suite (its making is slow under the
   // emulator), each test copies it into a folder of its own.
   static void SetUpTestSuite() {
-    fs::create_directories(Map().parent_path());
+    maps_ = std::make_unique<TemporaryFolder>("big-map");
     ProjectSettings settings;
     settings.path = Map().string();
     settings.cols = settings.rows = kSide;
     settings.binary = true;
     ASSERT_EQ(WriteProject(settings), "");
   }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(Map().parent_path(), ignored);
-  }
-  static fs::path Map() {
-    return fs::temp_directory_path() / ("vantorel-big-map-" + std::to_string(GetCurrentProcessId())) / "big.cpr";
-  }
+  static void TearDownTestSuite() { maps_.reset(); }
+  static fs::path Map() { return maps_->Path() / "big.cpr"; }
 
   KilledRunTest() {
     fs::copy_file(Map(), project);
@@ -61,12 +59,13 @@ class KilledRunTest : public ::testing::Test {
     };
     const std::uintmax_t before = sizeOfOutput();
     const auto written = [&] { return BytesWrittenTo(output) > 0 || sizeOfOutput() > before; };
-    cli.Start(arguments, false);
+    cli.Start(arguments);
     for (int i = 0; i < 12000 && cli.Running() && !written(); ++i) Sleep(5);
     ASSERT_TRUE(cli.Running()) << "the conversion ended before it could be caught in the middle";
     ASSERT_TRUE(written());
   }
 
+  static inline std::unique_ptr<TemporaryFolder> maps_;
   ProjectFolder folder;
   const std::wstring project = (folder.Path() / L"big.cpr").wstring();
   const fs::path output = OutputOf(project);
@@ -86,7 +85,7 @@ TEST_F(KilledRunTest, LeavesTheOutputAsItWasAndUpdateConvertsItAgain) {
       fs::last_write_time(output, fs::last_write_time(project) - std::chrono::hours(1));
     }
     StartAndWaitForBytes({project});
-    const CliResult killed = cli.Kill();
+    const ChildResult killed = cli.Kill();
     ASSERT_EQ(killed.exitCode, CliChild::kKilledExitCode) << "killed before it ended";
     if (c.earlierOutput) {
       EXPECT_EQ(ReadBytes(output), "an earlier result");
@@ -98,7 +97,7 @@ TEST_F(KilledRunTest, LeavesTheOutputAsItWasAndUpdateConvertsItAgain) {
     // What a power cut leaves: a file of the output that nobody holds.
     const fs::path leftover = output.wstring() + L".0badc0de.tmp";
     WriteBytes(leftover, std::string(100000, 'x'));
-    const CliResult again = cli.Run({L"--update", project});
+    const ChildResult again = cli.Run({L"--update", project});
     EXPECT_EQ(again.exitCode, 0u) << again.err;
     EXPECT_EQ(again.out, "Wrote " + Utf8(output.wstring()) + "\r\n1 file(s) converted, 0 up to date\r\n");
     EXPECT_TRUE(IsCompleteOutput(output, static_cast<long long>(kSide) * kSide));
@@ -113,13 +112,13 @@ TEST_F(KilledRunTest, AProjectSavedDuringItsConversionIsConvertedAgainByUpdate) 
   const std::string text = ReadBytes(project);
   WriteBytes(project, text);  // saved again, unchanged
   ASSERT_FALSE(fs::exists(output)) << "saved before the output was in place";
-  const CliResult first = cli.Finish();
+  const ChildResult first = cli.Finish();
   EXPECT_EQ(first.exitCode, 0u) << first.err;
   EXPECT_TRUE(IsCompleteOutput(output, static_cast<long long>(kSide) * kSide));
 
-  const CliResult update = cli.Run({L"--update", project});
+  const ChildResult update = cli.Run({L"--update", project});
   EXPECT_EQ(update.out, "Wrote " + Utf8(output.wstring()) + "\r\n1 file(s) converted, 0 up to date\r\n");
-  const CliResult again = cli.Run({L"--update", project});
+  const ChildResult again = cli.Run({L"--update", project});
   EXPECT_EQ(again.out, "up to date: " + Utf8(project) + "\r\n0 file(s) converted, 1 up to date\r\n");
 }
 

@@ -7,7 +7,9 @@
 #include "conversion/win32_ansi_code_page.h"
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/window_fixture.h"
+#include "win32/win32_handle.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -99,7 +101,7 @@ TEST_P(LongPathCliTest, ConvertsTheProjectBesideItself) {
   const fs::path deep = DeepFolder(folder.Path(), GetParam().folderLength);
   const fs::path project = deep / L"map.cpr";
   WriteBytes(project, ProjectText(2, 3, 2, "Deep"));
-  const CliResult r = cli.Run({project.wstring()});
+  const ChildResult r = cli.Run({project.wstring()});
 
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "Wrote " + Utf8(OutputOf(project.wstring()).wstring()) + "\r\n1 file(s) converted\r\n");
@@ -121,12 +123,12 @@ TEST(LongPathForTheCoreLibrary, IsHandedOverInItsShortFormWithinMaxPath) {
   const std::optional<std::string> path = Win32AnsiCodePage().PathForOpening(U16View(wide));
   ASSERT_TRUE(path.has_value());
   EXPECT_LT(path->size(), static_cast<std::size_t>(MAX_PATH)) << *path;
-  const HANDLE file = CreateFileA(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << *path;
+  const UniqueHandle file(
+      CreateFileA(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file) << *path;
   char bytes[64] = {};
   DWORD read = 0;
-  ReadFile(file, bytes, sizeof bytes - 1, &read, nullptr);
-  CloseHandle(file);
+  ReadFile(file.get(), bytes, sizeof bytes - 1, &read, nullptr);
   EXPECT_EQ(ProjectText(2, 3, 2, "Deep").substr(0, read), std::string(bytes, read));
 }
 

@@ -76,7 +76,9 @@ struct Case {
 
 constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
 
-TEST(GeneralForm, MoreCases) {
+// Fifteen significant digits, plain within [0.0001, 1e15) and scientific
+// outside, -0 as 0, and the special values.
+TEST(GeneralForm, FifteenDigitsPlainWithinItsRangeScientificOutsideAndSpecialValues) {
   const Case cases[] = {
       {1.0 / 3, "0.333333333333333"},
       {2.0 / 3, "0.666666666666667"},
@@ -95,7 +97,9 @@ TEST(GeneralForm, MoreCases) {
   for (const Case& c : cases) EXPECT_EQ(GeneralForm(c.x), c.text) << static_cast<double>(c.x);
 }
 
-TEST(SignificantForm, MoreCases) {
+// Six digits with their carries, the exponent form of large values, the
+// longer layout of negative values, and the special values.
+TEST(SignificantForm, SixDigitsCarriesExponentsNegativeLayoutsAndSpecialValues) {
   const Extended threeTenths = Extended{3} * Extended{0.1};  // the product in extended
   const Case cases[] = {
       {10, "10.000"},
@@ -138,7 +142,9 @@ struct WidthCase {
   const char* text;
 };
 
-TEST(WidthForm, MoreCases) {
+// Rounding half away from zero, padding to the width, -0, the special values
+// padded, and the exponent form of values too large for the plain one.
+TEST(WidthForm, RoundsPadsAndTurnsToTheExponentFormForHugeValues) {
   const WidthCase cases[] = {
       {3.125f, 4, 2, "3.13"},
       {3.375f, 4, 2, "3.38"},

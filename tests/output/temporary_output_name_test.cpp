@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/utf8_text.h"
+
 namespace {
 
 TEST(TemporaryOutputName, BesideTheOutputEndingInNeitherCtfNorCpr) {
@@ -30,7 +32,7 @@ TEST(TemporaryOutputName, OnlyTemporaryShapedNamesGiveTheirOutput) {
       {u"", std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+    SCOPED_TRACE(Utf8(c.name));
     const std::optional<std::u16string_view> output = OutputNameOfTemporary(c.name);
     EXPECT_EQ(output ? std::optional<std::u16string>(*output) : std::nullopt, c.output);
   }

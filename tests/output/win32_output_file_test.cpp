@@ -11,6 +11,8 @@
 
 #include "output/output_error.h"
 #include "output/win32_output_file.h"
+#include "tests/support/temporary_folder.h"
+#include "win32/win32_handle.h"
 #include "win32/win32_long_path.h"
 #include "win32/win32_text.h"
 
@@ -33,32 +35,17 @@ std::wstring SystemPath(const std::wstring& path) { return LongPathForm(path, kW
 
 class Win32OutputFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    folder_ = std::wstring(temp) + L"vantorel-forms-" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-  }
-  void TearDown() override {
-    // Best effort: the folder is inside the test prefix anyway.
-    for (const std::wstring& path : created_) DeleteFileW(SystemPath(path).c_str());
-    RemoveDirectoryW(folder_.c_str());
-  }
-
-  std::wstring PathOf(const std::wstring& name) {
-    created_.push_back(folder_ + L"\\" + name);
-    return created_.back();
-  }
+  std::wstring PathOf(const std::wstring& name) const { return folder_ + L"\\" + name; }
 
   // Sharing deletion too: a temporary being written opens only so.
   static std::string ContentOf(const std::wstring& path) {
-    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    const UniqueHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    if (!file) return "<missing>";
     std::string content(1 << 20, '\0');
     DWORD read = 0;
-    ReadFile(h, content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
-    CloseHandle(h);
+    ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
     content.resize(read);
     return content;
   }
@@ -68,11 +55,11 @@ class Win32OutputFileTest : public testing::Test {
   }
 
   static void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const UniqueHandle file(
+        CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
     DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
+    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
 
   // The temporaries of `output` in its folder.
@@ -109,8 +96,8 @@ class Win32OutputFileTest : public testing::Test {
     return 0;
   }
 
-  std::wstring folder_;
-  std::vector<std::wstring> created_;
+  const TemporaryFolder temporary_{"forms"};
+  const std::wstring folder_ = temporary_.Path().wstring();
 };
 
 TEST_F(Win32OutputFileTest, TheBytesGoToATemporaryThatCloseMakesTheOutput) {
@@ -216,7 +203,6 @@ TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
   const std::wstring sub = folder_ + L"\\" + std::wstring(150, L'd');
   ASSERT_TRUE(CreateDirectoryW(SystemPath(sub).c_str(), nullptr));
   const std::wstring path = sub + L"\\" + std::wstring(150, L'f') + L".ctf";
-  created_.push_back(path);
   ASSERT_GT(path.size(), 300u);
   auto file = Win32OutputFile::Create(path);
   file->Text().Write("long");
@@ -235,10 +221,9 @@ TEST_F(Win32OutputFileTest, CreateFailuresGiveTheSystemCode) {
   const std::wstring held = PathOf(L"held.ctf");
   WriteFileBytes(held, "shown in a viewer");
   for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
-    HANDLE reader = CreateFileW(held.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const UniqueHandle reader(CreateFileW(held.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
     EXPECT_EQ(CreateError(held), ERROR_SHARING_VIOLATION) << sharing;
-    CloseHandle(reader);
   }
   EXPECT_EQ(ContentOf(held), "shown in a viewer");
   EXPECT_EQ(Temporaries(held), 0);
@@ -251,15 +236,17 @@ TEST_F(Win32OutputFileTest, AReaderThatOpensTheOutputMeanwhileFailsTheClose) {
   WriteFileBytes(path, "the earlier result");
   auto file = Win32OutputFile::Create(path);
   file->Text().Write("the new result");
-  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   std::int32_t code = 0;
-  try {
-    file->Close();
-  } catch (const OutputError& error) {
-    code = error.code();
+  {
+    const UniqueHandle reader(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    try {
+      file->Close();
+    } catch (const OutputError& error) {
+      code = error.code();
+    }
   }
-  CloseHandle(reader);
   EXPECT_EQ(code, ERROR_SHARING_VIOLATION);
   EXPECT_EQ(ContentOf(path), "the earlier result");
   EXPECT_TRUE(file->Abandon().removed);
@@ -291,14 +278,16 @@ TEST_F(Win32OutputFileTest, LeftoversOfTheOutputGoUnlessHeld) {
                      held = PathOf(L"map.ctf.1111abcd.tmp"), notATag = PathOf(L"map.ctf.backup.tmp"),
                      another = PathOf(L"map2.ctf.0000abcd.tmp"), output = PathOf(L"map.ctf.0000abcd.ctf");
   for (const std::wstring& name : {leftover, upperCase, held, notATag, another, output}) WriteFileBytes(name, "x");
-  HANDLE converter = CreateFileW(held.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(converter, INVALID_HANDLE_VALUE);
-  auto file = Win32OutputFile::Create(path);
-  EXPECT_FALSE(Exists(leftover));
-  EXPECT_FALSE(Exists(upperCase));
-  for (const std::wstring& name : {held, notATag, another, output}) EXPECT_TRUE(Exists(name)) << name;
-  CloseHandle(converter);
+  std::unique_ptr<Win32OutputFile> file;
+  {
+    const UniqueHandle converter(CreateFileW(held.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(converter);
+    file = Win32OutputFile::Create(path);
+    EXPECT_FALSE(Exists(leftover));
+    EXPECT_FALSE(Exists(upperCase));
+    for (const std::wstring& name : {held, notATag, another, output}) EXPECT_TRUE(Exists(name)) << name;
+  }
   file->Close();
 }
 

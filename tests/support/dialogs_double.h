@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/utf8_text.h"
 #include "ui/winui/user_dialogs.h"
 
 struct ShownMessage {
@@ -50,11 +51,8 @@ class DialogsDouble : public winui::UserDialogs {
     messages.push_back({std::wstring(text), std::wstring(caption), style});
     if (echoToStderr) {
       // UTF-8, for a death test's pattern: the process may end right after.
-      std::wstring line = L"message box, style " + std::to_wstring(style) + L": " + std::wstring(text) + L"\n";
-      const int size =
-          WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-      std::string bytes(static_cast<std::size_t>(size), '\0');
-      WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size, nullptr, nullptr);
+      const std::string bytes =
+          Utf8(L"message box, style " + std::to_wstring(style) + L": " + std::wstring(text) + L"\n");
       std::fwrite(bytes.data(), 1, bytes.size(), stderr);
       std::fflush(stderr);
     }

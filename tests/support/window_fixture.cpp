@@ -3,7 +3,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 
 #include "standin/project_text.h"
@@ -71,21 +70,8 @@ void WindowTest::PostDrop(const std::vector<std::wstring>& paths) {
 
 void WindowTest::Click(const winui::Button& button) { button.Click(); }
 
-ProjectFolder::ProjectFolder() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          (L"vantorel-window-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-ProjectFolder::~ProjectFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::wstring ProjectFolder::WriteProject(const std::wstring& name, int mode, int xCells, int yCells, int points) const {
-  const std::filesystem::path file = path_ / name;
+  const std::filesystem::path file = Path() / name;
   standin::ProjectText text(standin::ProjectText::Spacing::kBlankLineBetweenSections);
   text.Section("Project")
       .Key("Mode", mode)

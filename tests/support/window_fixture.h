@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/dialogs_double.h"
+#include "tests/support/temporary_folder.h"
 #include "ui/Unit1.h"
 #include "ui/winui/application.h"
 
@@ -35,16 +36,11 @@ class WindowTest : public ::testing::Test {
   TForm1 form;
 };
 
-// A folder of its own for the files a test writes, removed afterwards.
-class ProjectFolder {
+// A folder of its own for the projects a test writes, removed afterwards.
+class ProjectFolder : public TemporaryFolder {
  public:
-  ProjectFolder();
-  ~ProjectFolder();
-  const std::filesystem::path& Path() const { return path_; }
+  ProjectFolder() : TemporaryFolder("window") {}
   // A project for the stand-in library: `points` lines of the [Points]
   // section (fewer than the grid holds answer 0).
   std::wstring WriteProject(const std::wstring& name, int mode, int xCells, int yCells, int points = 2) const;
-
- private:
-  std::filesystem::path path_;
 };

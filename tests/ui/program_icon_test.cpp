@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "app/resource.h"
 #include "tests/support/window_fixture.h"
+#include "ui/resource.h"
 
 namespace {
 

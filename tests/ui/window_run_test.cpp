@@ -7,6 +7,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/window_fixture.h"
+#include "win32/win32_handle.h"
 
 #include <fstream>
 
@@ -85,12 +86,13 @@ TEST_F(WindowRunTest, AProjectOfMode1StopsTheRunWithTheRestQueued) {
 TEST_F(WindowRunTest, AnOutputHeldByAReaderEndsTheRunBeforeTheProjectIsRead) {
   const std::wstring b = folder.WriteProject(L"b.cpr", 1, 3, 2);
   std::ofstream(Output(b), std::ios::binary) << "an earlier result";
-  HANDLE reader = CreateFileW(Output(b).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  form.AppendToQueue({b});
-  Click(form.Button2);
-  CloseHandle(reader);
+  {
+    const UniqueHandle reader(CreateFileW(Output(b).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    form.AppendToQueue({b});
+    Click(form.Button2);
+  }
 
   EXPECT_EQ(ReadBytes(Output(b)), "an earlier result");
   ASSERT_EQ(dialogs.messages.size(), 1u);

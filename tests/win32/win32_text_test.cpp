@@ -1,5 +1,5 @@
-// UTF-8 texts (those of C++ exceptions) made UTF-16 by the system, and the
-// views between char16_t and wchar_t.
+// UTF-8 texts (those of C++ exceptions) made wide text for the system, and
+// the views between char16_t and wchar_t (UTF-8 itself: tests/text).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +9,6 @@
 namespace {
 
 TEST(Win32Text, Utf8BecomesUtf16WithAReplacementForInvalidBytes) {
-  EXPECT_EQ(U16FromUtf8(""), u"");
-  EXPECT_EQ(U16FromUtf8("Grain \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"),
-            u"Grain \u00E9t\u00E9 \u4E2D \U0001F600");
   EXPECT_EQ(WideFromUtf8("a\xFF"
                          "b"),
             L"a\uFFFDb");

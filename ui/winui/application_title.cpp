@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include "text/path_parts.h"
+#include "win32/win32_text.h"
+
 namespace winui {
 
 std::wstring ApplicationTitleFromPath(std::wstring_view programPath) {
-  const std::size_t slash = programPath.find_last_of(L"\\/:");
-  std::wstring_view name = slash == std::wstring_view::npos ? programPath : programPath.substr(slash + 1);
+  std::wstring_view name = WideView(FileNameOf(U16View(programPath), PathColons::All));
   name = name.substr(0, name.find(L'.'));
   std::wstring title(name);
   if (title.size() > 1) {

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
 #include "ui/winui/scoped_gdi.h"
+#include "ui/winui/window_class.h"
 
 namespace winui {
 
@@ -50,25 +50,12 @@ namespace {
 
 constexpr wchar_t kPictureClass[] = L"WinuiPicture";
 
-void RegisterPictureClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExW(instance, kPictureClass, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kPictureClass;
-  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("The picture control could not be registered");
-}
-
 }  // namespace
 
 void Picture::Create(HWND parent, int id, UINT dpi) {
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  RegisterPictureClass(instance, &Picture::WindowProc);
+  RegisterWindowClass(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
+                      {kPictureClass, &Control::WindowProc}, "The picture control could not be registered");
   CreateHandle(parent, kPictureClass, L"", WS_VISIBLE, 0, id, dpi, nullptr);
-  SetWindowLongPtrW(Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 void Picture::SetPixels(int width, int height, const std::vector<std::uint32_t>& argb) {
@@ -104,13 +91,11 @@ void Picture::Paint(HDC dc) const {
   AlphaBlend(dc, 0, 0, width_, height_, source.get(), 0, 0, width_, height_, blend);
 }
 
-LRESULT CALLBACK Picture::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return GuardedCallback(window, [&]() -> LRESULT {
-    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
-    const PaintDC dc(window);
-    if (auto* self = reinterpret_cast<const Picture*>(GetWindowLongPtrW(window, GWLP_USERDATA))) self->Paint(dc.get());
-    return 0;
-  });
+LRESULT Picture::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return Control::HandleMessage(message, wParam, lParam);
+  const PaintDC dc(Handle());
+  Paint(dc.get());
+  return 0;
 }
 
 // --- Button
@@ -128,7 +113,6 @@ void ListBox::Create(HWND parent, int id, UINT dpi, HFONT font) {
                WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                WS_EX_CLIENTEDGE, id, dpi, font);
   SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, Scale(itemHeight_, dpi));
-  SetWindowSubclass(Handle(), &ListBox::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void ListBox::ApplyDpi(UINT dpi, HFONT font) {
@@ -136,23 +120,17 @@ void ListBox::ApplyDpi(UINT dpi, HFONT font) {
   SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, Scale(itemHeight_, dpi));
 }
 
-LRESULT CALLBACK ListBox::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR self) {
-  return GuardedCallback(window, [&]() -> LRESULT {
-    auto* list = reinterpret_cast<ListBox*>(self);
-    // With Alt held a key arrives as WM_SYSKEYDOWN; it goes on to the list's
-    // usual handling all the same (Alt+F4, the menu keys).
-    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && list->keyHandler_) {
-      WORD key = static_cast<WORD>(wParam);
-      const ShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
-      list->keyHandler_(key, shift);  // the form's handler shows its own errors
-      if (key == 0) return 0;
-      wParam = key;
-    } else if (message == WM_NCDESTROY) {
-      RemoveWindowSubclass(window, &ListBox::SubclassProc, 1);
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
-  });
+LRESULT ListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // With Alt held a key arrives as WM_SYSKEYDOWN; it goes on to the list's
+  // usual handling all the same (Alt+F4, the menu keys).
+  if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && keyHandler_) {
+    WORD key = static_cast<WORD>(wParam);
+    const ShiftState shift{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+    keyHandler_(key, shift);  // the form's handler shows its own errors
+    if (key == 0) return 0;
+    wParam = key;
+  }
+  return Control::HandleMessage(message, wParam, lParam);
 }
 
 int ListBox::Count() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }

@@ -37,8 +37,10 @@ class Picture : public Control {
   // Pixels are 0xAARRGGBB, not premultiplied, row after row from the top.
   void SetPixels(int width, int height, const std::vector<std::uint32_t>& argb);
 
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc) const;
   GdiObject<HBITMAP> bitmap_;
   int width_ = 0, height_ = 0;
@@ -74,9 +76,10 @@ class ListBox : public Control {
   bool Selected(int index) const;
   void SetSelected(int index, bool selected);
 
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR self);
   int itemHeight_;
   KeyHandler keyHandler_;
 };

@@ -9,6 +9,7 @@
 #include "ui/winui/application.h"
 #include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
+#include "ui/winui/window_class.h"
 
 namespace winui {
 namespace {
@@ -17,27 +18,6 @@ constexpr wchar_t kFormClass[] = L"WinuiForm";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
-
-HICON LoadIconOfSize(HINSTANCE instance, int iconId, int widthMetric, int heightMetric) {
-  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, GetSystemMetrics(widthMetric),
-                                       GetSystemMetrics(heightMetric), LR_SHARED));
-}
-
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, int iconId) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExW(instance, kFormClass, &windowClass)) return;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  if (iconId != 0) {
-    windowClass.hIcon = LoadIconOfSize(instance, iconId, SM_CXICON, SM_CYICON);
-    windowClass.hIconSm = LoadIconOfSize(instance, iconId, SM_CXSMICON, SM_CYSMICON);
-  }
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kFormClass;
-  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("The window class could not be registered");
-}
 
 std::vector<std::wstring> DroppedPaths(HDROP drop) {
   std::vector<std::wstring> paths;
@@ -56,17 +36,18 @@ Form::Form(Application& application, FormLayout layout) : application_(applicati
 
 Form::~Form() { Destroy(); }
 
-void Form::MakeFont() {
+HFONT Form::MakeFont() const {
   HFONT font = CreateFontW(-Scale(layout_.fontHeight, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                            layout_.fontFace.c_str());
   if (font == nullptr) throw std::runtime_error("The window's font could not be made");
-  font_.reset(font);
+  return font;
 }
 
 void Form::CreateHandle() {
   HINSTANCE instance = application_.Instance();
-  RegisterFormClass(instance, &Form::WindowProc, layout_.iconId);
+  RegisterWindowClass(instance, {kFormClass, &Form::WindowProc, layout_.iconId},
+                      "The window class could not be registered");
   dpi_ = DpiOfSystem();
   SIZE size =
       WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle, kExStyle, dpi_);
@@ -86,7 +67,7 @@ void Form::CreateHandle() {
                                dpi_);
     SetWindowPos(handle_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  MakeFont();
+  font_.reset(MakeFont());
   CreateControls();
   DragAcceptFiles(handle_, TRUE);
   Guarded([this] { OnCreate(); });
@@ -97,12 +78,10 @@ void Form::Show(int showCommand) {
   UpdateWindow(handle_);
 }
 
+// The window's last message, WM_NCDESTROY, lets go of the Form (and the
+// Form of the window).
 void Form::Destroy() {
-  if (handle_ == nullptr) return;
-  HWND handle = handle_;
-  handle_ = nullptr;
-  SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
-  DestroyWindow(handle);
+  if (handle_ != nullptr) DestroyWindow(handle_);
 }
 
 void Form::OnClose() { application_.Terminate(); }
@@ -148,8 +127,14 @@ void Form::OnShowException(const std::exception_ptr& error) noexcept { applicati
 
 void Form::OnDpiChanged(UINT dpi, const RECT& suggested) {
   dpi_ = dpi;
-  MakeFont();
+  // New, then old: every control has the new font before the old one is
+  // deleted. Should placing a control fail, the old font is left to the
+  // controls that still use it.
+  GdiObject<HFONT> font(MakeFont());
+  const HFONT old = font_.release();
+  font_.reset(font.release());
   for (Control* control : controls_) control->ApplyDpi(dpi_, font_.get());
+  DeleteObject(old);
   // The suggested rectangle scales the whole window, frame included; the
   // client area must be the layout's exactly, so only its corner is taken and
   // the size comes from the frame as it is now drawn.
@@ -195,7 +180,8 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The Form comes with WM_NCCREATE, the first message of the window, as the
-// creation parameter of CreateWindowExW; every later message finds it there.
+// creation parameter of CreateWindowExW; every later message finds it there,
+// up to WM_NCDESTROY, the last, where window and Form let go of each other.
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* form = static_cast<Form*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -204,6 +190,11 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   }
   auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    form->handle_ = nullptr;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
   return GuardedCallback(window, [&] { return form->HandleMessage(message, wParam, lParam); });
 }
 

@@ -1,8 +1,9 @@
 // A top-level window with a fixed single border, a client area given in
 // 96-DPI pixels, white background and one font for every control. The window
-// procedure finds its Form at WM_NCCREATE and hands each message to a named
-// handler; an exception from one is shown by the application's error display
-// and the window stays usable.
+// procedure finds its Form at WM_NCCREATE, hands each message to a named
+// handler and lets go of the Form at WM_NCDESTROY; an exception from a
+// handler is shown by the application's error display and the window stays
+// usable.
 #pragma once
 
 #include <windows.h>
@@ -40,8 +41,11 @@ class Form {
   // not shown yet.
   void CreateHandle();
   void Show(int showCommand);
+  // Destroys the window and its controls' windows. The most derived form
+  // calls it in its destructor, before its members go, so that the window's
+  // last messages find the whole form; ~Form calls it too.
   void Destroy();
-  HWND Handle() const { return handle_; }
+  HWND Handle() const { return handle_; }  // null once the window is destroyed
   UINT Dpi() const { return dpi_; }
   HFONT Font() const { return font_.get(); }
   Application& App() { return application_; }
@@ -77,7 +81,7 @@ class Form {
   void OnDropFiles(HDROP drop);
   void OnDpiChanged(UINT dpi, const RECT& suggested);
   void OnShowException(const std::exception_ptr& error) noexcept;
-  void MakeFont();
+  HFONT MakeFont() const;
 
   Application& application_;
   FormLayout layout_;

@@ -84,6 +84,12 @@ class GdiObject {
     if (handle_ != nullptr) DeleteObject(handle_);
     handle_ = handle;
   }
+  // Gives the object up without deleting it.
+  Handle release() noexcept {
+    const Handle handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
 
  private:
   Handle handle_ = nullptr;

@@ -1,4 +1,4 @@
-/* Resource identifiers of Vantorel.exe, shared by vantorel.rc, vantorel_icon.rc
+/* Resource identifiers of Vantorel.exe, shared by app/vantorel.rc, app/vantorel_icon.rc
    and the code (plain C preprocessor lines: the resource compiler reads this
    file too). */
 #pragma once
