@@ -104,11 +104,11 @@ Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
     arguments = ExpandQueueArguments(paths, folders, Wildcards::Expanded);
   } catch (const std::exception& e) {
     err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(e.what()));
-    return {.failure = kRunError};
+    return {.projects = {}, .failure = kRunError};
   }
   if (!arguments.problem.empty()) {
     err.WriteLine(u"vantorel-cli: " + arguments.problem);
-    return {.failure = kUsageError};
+    return {.projects = {}, .failure = kUsageError};
   }
   for (const std::u16string& folder : arguments.foldersWithoutProjects) {
     err.WriteLine(u"vantorel-cli: no project (.cpr) under the folder " + folder);
