@@ -5,6 +5,12 @@ BUILD_ROOT ?= build
 JOBS ?= $(shell nproc)
 TARGETS := native win32 win64
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
+# VANTOREL_WERROR=ON (or OFF) on the command line sets the warnings-as-errors
+# option of every build configured or built here, an existing one included;
+# `make test` builds with ON. Unset, each build keeps what it has (OFF at first).
+ifdef VANTOREL_WERROR
+WERROR_ARG := -DVANTOREL_WERROR=$(VANTOREL_WERROR)
+endif
 
 .PHONY: all setup configure build test test-native test-win64 test-win32 run32 demo bench dist format check-format check-layers clean
 
@@ -14,24 +20,28 @@ setup:
 	@sh scripts/setup.sh
 
 $(BUILD_ROOT)/native/build.ninja:
-	cmake -S . -B $(BUILD_ROOT)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_ROOT)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_ARG)
 $(BUILD_ROOT)/win32/build.ninja:
 	cmake -S . -B $(BUILD_ROOT)/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win32.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win32.cmake $(WERROR_ARG)
 $(BUILD_ROOT)/win64/build.ninja:
 	cmake -S . -B $(BUILD_ROOT)/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-win64.cmake $(WERROR_ARG)
 
 # The threads' build: the conversion tests (worker threads) under ThreadSanitizer.
 $(BUILD_ROOT)/tsan/build.ninja:
-	cmake -S . -B $(BUILD_ROOT)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_SANITIZE=OFF -DVANTOREL_TSAN=ON
+	cmake -S . -B $(BUILD_ROOT)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_SANITIZE=OFF -DVANTOREL_TSAN=ON $(WERROR_ARG)
 
 $(BUILD_ROOT)/fuzz/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_ROOT)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_ROOT)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_FUZZ=ON $(WERROR_ARG)
 
 configure: $(foreach t,$(TARGETS),$(BUILD_ROOT)/$(t)/build.ninja)
 
 build-%: $(BUILD_ROOT)/%/build.ninja
+ifdef VANTOREL_WERROR
+	@grep -qx 'VANTOREL_WERROR:BOOL=$(VANTOREL_WERROR)' $(BUILD_ROOT)/$*/CMakeCache.txt || \
+	  cmake -B $(BUILD_ROOT)/$* $(WERROR_ARG)
+endif
 	cmake --build $(BUILD_ROOT)/$* -j $(JOBS)
 
 build: setup $(foreach t,$(TARGETS),build-$(t))
@@ -66,7 +76,7 @@ demo: setup $(BUILD_ROOT)/native/build.ninja $(BUILD_ROOT)/win64/build.ninja
 BENCH_NATIVE_TARGETS := vantorel-make-project run-measured convert-bench formatting-floor forms-bench
 BENCH_WIN64_TARGETS := vantorel-cli Vantorel Vantorel-slow-screen vantorel-window-driver hklcore5_standin
 $(BUILD_ROOT)/native-release/build.ninja:
-	cmake -S . -B $(BUILD_ROOT)/native-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_SANITIZE=OFF
+	cmake -S . -B $(BUILD_ROOT)/native-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_SANITIZE=OFF $(WERROR_ARG)
 
 bench: setup $(BUILD_ROOT)/native-release/build.ninja $(BUILD_ROOT)/win64/build.ninja
 	cmake --build $(BUILD_ROOT)/native-release -j $(JOBS) --target $(BENCH_NATIVE_TARGETS)

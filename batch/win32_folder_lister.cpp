@@ -114,6 +114,6 @@ std::optional<FolderIdentity> Win32FolderLister::Identity(std::u16string_view fo
   identity.volume = info.dwVolumeSerialNumber;
   // As the 128-bit identity holds a 64-bit index: in its low 8 bytes, lowest first.
   const std::uint64_t index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  for (int i = 0; i < 8; ++i) identity.file[i] = static_cast<std::uint8_t>(index >> (8 * i));
+  for (std::size_t i = 0; i < 8; ++i) identity.file[i] = static_cast<std::uint8_t>(index >> (8 * i));
   return identity;
 }

@@ -1,8 +1,22 @@
-# GoogleTest from Debian's sources, built per target.
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest: the installed package where this target has one (natively,
+# Debian's libgtest-dev), else built here from its sources (the Windows
+# targets: no GoogleTest is installed for the mingw-w64 compilers).
+set(VANTOREL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+  "GoogleTest's sources, built with the tests where no installed GoogleTest is found for the target")
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  if(NOT EXISTS ${VANTOREL_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest: no installed package for this target, and no sources in "
+      "VANTOREL_GOOGLETEST_SOURCE (${VANTOREL_GOOGLETEST_SOURCE}); run make setup, or set it")
+  endif()
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # SYSTEM: its headers warn nothing in our tests; its own code keeps its
+  # warnings as warnings under VANTOREL_WERROR.
+  add_subdirectory(${VANTOREL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+endif()
 include(GoogleTest)
 
 # vantorel_add_test(NAME SOURCES... LIBS ... [TIMEOUT S] [TIMEOUT_32 S]): a

@@ -94,7 +94,8 @@ void PointLinePipeline::FormatLines(Block* block) noexcept {
   std::size_t length = 0;
   try {
     char* text = block->text.get();
-    for (std::int32_t i = 0; i < block->count; ++i) length += format_(block->points[i], constants_, text + length);
+    for (std::int32_t i = 0; i < block->count; ++i)
+      length += format_(block->points[static_cast<std::size_t>(i)], constants_, text + length);
   } catch (...) {
     block->error = std::current_exception();
   }

@@ -59,7 +59,7 @@ class PointLinePipeline {
   // (OutputError) or raise a block's formatting error.
   void Add(const PointValues& point) {
     if (filling_ == nullptr) filling_ = FreeBlock();
-    filling_->points[filling_->count++] = point;
+    filling_->points[static_cast<std::size_t>(filling_->count++)] = point;
     if (filling_->count == blockSize_) SubmitFilling();
   }
 

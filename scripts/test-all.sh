@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the style, builds the three targets (and the fuzz and threads
-# builds) and runs every test; prints one summary at the end.
+# builds) with warnings as errors, and runs every test; prints one summary at
+# the end.
 # The win32 build's tests run under the emulated 32-bit Wine of the run32
 # environment, which is set up first (scripts/run32-setup.sh); then the
 # programs of `make dist` convert generated projects in 32 bits and are
@@ -27,7 +28,7 @@ echo "=== check-layers"
 python3 scripts/check-layers.py || failed="$failed check-layers"
 for t in native tsan win32 win64 fuzz; do
   echo "=== build $t"
-  if ! make --no-print-directory "build-$t" BUILD_ROOT="$root" JOBS="$jobs"; then
+  if ! make --no-print-directory "build-$t" BUILD_ROOT="$root" JOBS="$jobs" VANTOREL_WERROR=ON; then
     failed="$failed build-$t"; continue
   fi
 done

@@ -96,8 +96,7 @@ TEST(CoreLibrarySearch, APathNamesTheFileOrItsFolder) {
       {u"D:\\missing", u"D:\\missing"},
   };
   for (const Case& c : cases) {
-    CoreLibrarySearchInputs inputs;
-    inputs.option = c.given;
+    const CoreLibrarySearchInputs inputs{.option = c.given, .environment = {}, .remembered = {}, .programFolder = {}};
     const CoreLibrarySearch search = SearchCoreLibrary(inputs, files);
     const CoreLibraryPlace& place = search.candidate ? *search.candidate : search.lookedIn.at(0);
     EXPECT_EQ(place.file, c.file);
