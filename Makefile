@@ -48,8 +48,13 @@ build: setup $(foreach t,$(TARGETS),build-$(t))
 
 # A static pattern: make looks for no implicit rule for a .PHONY target, so a
 # plain test-% rule left `make test-win64` doing nothing.
-test-native test-win64 test-tsan test-fuzz: test-%: build-%
+test-native test-tsan test-fuzz: test-%: build-%
 	cd $(BUILD_ROOT)/$* && ctest $(CTEST_FLAGS)
+
+# The Windows suites: their Wine prefix made first, outside any test's time limit.
+test-win64: build-win64
+	@sh scripts/make-prefix.sh $(BUILD_ROOT) win64
+	cd $(BUILD_ROOT)/win64 && ctest $(CTEST_FLAGS)
 
 # The run32 environment: qemu-i386 and Debian's 32-bit Wine in
 # $(BUILD_ROOT)/run32, registered with binfmt_misc (see scripts/run32-setup.sh).
@@ -58,6 +63,7 @@ run32: setup
 	@sh scripts/run32-setup.sh $(BUILD_ROOT)/run32
 
 test-win32: build-win32 run32
+	@sh scripts/make-prefix.sh $(BUILD_ROOT) win32
 	cd $(BUILD_ROOT)/win32 && ctest $(CTEST_FLAGS)
 
 test: setup

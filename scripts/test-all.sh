@@ -38,18 +38,13 @@ if ! sh scripts/run32-setup.sh "$root/run32"; then
   failed="$failed run32"
 fi
 timed "run32 environment" "$start"
-# The Wine prefixes are made once here, before the suites: making the 32-bit
-# one under emulation takes a minute or more, which would otherwise count
-# against the first test's time limit while the other tests wait for it.
+# The Wine prefixes are made once here, before the suites (make-prefix.sh).
 echo "=== Wine prefixes"
 start=$(now)
-scripts=$(pwd)/scripts
 for t in win64 win32; do
   case "$failed" in *"build-$t"*) continue ;; esac
   case "$t:$failed" in win32:*run32*) continue ;; esac
-  runner=wine-run.sh; [ "$t" = win32 ] && runner=wine32-run.sh
-  if ! (cd "$root/$t" && VANTOREL_WINEPREFIX="$(pwd)/wineprefix" VANTOREL_RUN32="$(cd .. && pwd)/run32" \
-        sh "$scripts/$runner" cmd.exe /c exit </dev/null >/dev/null); then
+  if ! sh scripts/make-prefix.sh "$root" "$t"; then
     echo "the $t Wine prefix could not be made"; failed="$failed prefix-$t"
   fi
 done
