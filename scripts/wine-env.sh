@@ -11,6 +11,15 @@ unset WINEPREFIX WINEARCH WINESERVER WINELOADER WINEDLLPATH WINEDLLOVERRIDES WIN
 WINEDEBUG=${VANTOREL_WINEDEBUG:--all}
 export WINEDEBUG
 unset VANTOREL_WINE
+# Wine names Unix files in the locale's character set and takes Windows'
+# code page and its messages' language from the locale: in the C locale (a
+# caller with no LANG, as under `env -i`) a file named "échantillon.cpr"
+# cannot even be made. One locale for every run, whatever the caller's:
+# C.UTF-8, which every Debian system has.
+unset LANGUAGE
+LANG=C.UTF-8
+LC_ALL=C.UTF-8
+export LANG LC_ALL
 
 # run_program COMMAND...: runs COMMAND with its output going to files of its
 # own, passed on to this script's output as it comes, and answers COMMAND's
