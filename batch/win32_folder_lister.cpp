@@ -8,6 +8,7 @@
 #include "text/path_parts.h"
 #include "win32/win32_handle.h"
 #include "win32/win32_long_path.h"
+#include "win32/win32_system_message.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -27,16 +28,8 @@ bool IsHidden(const WIN32_FIND_DATAW& data) {
 // "Access is denied (code 5)": the system's text in the user's language,
 // without its closing full stop and line end.
 std::u16string SystemProblem(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::u16string text = length > 0 ? U16FromWide(std::wstring_view(buffer, length)) : u"";
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() &&
-         (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ' || text.back() == u'.')) {
-    text.pop_back();
-  }
+  std::u16string text = SystemMessage(code);
+  while (!text.empty() && (text.back() == u'.' || text.back() == u' ')) text.pop_back();
   if (text.empty()) text = u"system error";
   return text + u" (code " + DecimalUtf16(code) + u")";
 }

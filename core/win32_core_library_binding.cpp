@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/library_image.h"
+#include "text/decimal_utf16.h"
 #include "text/path_parts.h"
+#include "win32/win32_system_message.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -53,18 +55,9 @@ FARPROC WINAPI OnDelayLoad(unsigned notification, PDelayLoadInfo info) {
 
 // The system's text for an error code, with the code: "Access denied. (code 5)".
 std::u16string SystemText(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string result = length > 0 ? U16FromWide(std::wstring_view(text, length)) : u"error";
-  LocalFree(text);
-  while (!result.empty() && (result.back() == u'\n' || result.back() == u'\r' || result.back() == u' ')) {
-    result.pop_back();
-  }
-  std::u16string number;
-  for (DWORD n = code; number.empty() || n > 0; n /= 10) number.insert(number.begin(), char16_t(u'0' + n % 10));
-  return result + u" (code " + number + u")";
+  std::u16string text = SystemMessage(code);
+  if (text.empty()) text = u"error";
+  return text + u" (code " + DecimalUtf16(code) + u")";
 }
 
 std::u16string FullPathOf(const std::u16string& path) {
