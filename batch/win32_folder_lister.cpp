@@ -34,20 +34,6 @@ std::u16string SystemProblem(DWORD code) {
   return text + u" (code " + DecimalUtf16(code) + u")";
 }
 
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  ~FindHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 // FILE_ID_INFO and its class, which the headers declare for Windows 8 and
 // later only; older systems refuse the class and the 64-bit index is used.
 struct FileIdInformation {
@@ -61,9 +47,9 @@ constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
 FolderListing Win32FolderLister::List(std::u16string_view folder) {
   const std::wstring pattern = LongPathForm(WideView(JoinPath(folder, u"*")), kWidePathPlainLimit);
   WIN32_FIND_DATAW data{};
-  const FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+  const UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
   FolderListing listing;
-  if (find.get() == INVALID_HANDLE_VALUE) {
+  if (!find) {
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_NOT_FOUND) listing.problem = SystemProblem(code);  // not found: a drive's empty root
     return listing;

@@ -10,6 +10,7 @@
 #include "core/library_image.h"
 #include "text/decimal_utf16.h"
 #include "text/path_parts.h"
+#include "win32/win32_handle.h"
 #include "win32/win32_system_message.h"
 #include "win32/win32_text.h"
 
@@ -94,15 +95,14 @@ class WindowsFiles final : public LibraryFileProbe {
 
 // The reason the file's headers rule it out, or nothing.
 std::optional<std::u16string> HeadersProblem(const std::u16string& file) {
-  HANDLE handle = CreateFileW(Wide(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return SystemText(GetLastError());
+  const UniqueHandle handle(CreateFileW(Wide(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return SystemText(GetLastError());
   std::string head(kLibraryHeadBytes, '\0');
   DWORD read = 0;
-  const BOOL ok = ReadFile(handle, head.data(), static_cast<DWORD>(head.size()), &read, nullptr);
-  const DWORD error = GetLastError();
-  CloseHandle(handle);
-  if (!ok) return SystemText(error);
+  if (!ReadFile(handle.get(), head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
+    return SystemText(GetLastError());
+  }
   head.resize(read);
   return LibraryImageProblem(head, ProgramMachine());
 }

@@ -74,9 +74,9 @@ void RemoveLeftoverTemporaries(const std::wstring& output) noexcept {
     const std::size_t nameStart = FileNameStart(U16View(output));
     const std::wstring_view outputName = std::wstring_view(output).substr(nameStart);
     WIN32_FIND_DATAW found;
-    const HANDLE search =
-        FindFirstFileExW((output + L".*.tmp").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) return;
+    const UniqueFindHandle search(
+        FindFirstFileExW((output + L".*.tmp").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!search) return;
     do {
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
       // The pattern also matches other names (and short names): only this
@@ -90,8 +90,7 @@ void RemoveLeftoverTemporaries(const std::wstring& output) noexcept {
       // holds stays. Deleted when this handle closes.
       const UniqueHandle leftover(CreateFileW((output.substr(0, nameStart) + found.cFileName).c_str(), DELETE, 0,
                                               nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
   } catch (...) {
     // No memory for a path: the leftovers wait for the next conversion.
   }

@@ -105,10 +105,7 @@ bool WaitForEntry(const fs::path& path, bool present) {
 
 bool HasEntry(const fs::path& path) {
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+  return static_cast<bool>(UniqueFindHandle(FindFirstFileW(path.c_str(), &found)));
 }
 
 bool MakeUnixSymlink(const fs::path& link, const std::string& target) {

@@ -31,8 +31,8 @@ fs::path DeepFolder(const fs::path& base, std::size_t length) {
 // the \\?\ prefix (the runtime's own removal stops at 259 characters).
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  const UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (search) {
     do {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -41,8 +41,7 @@ void RemoveTree(const std::wstring& folder) {
         RemoveTree(path);
       else
         DeleteFileW(path.c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
   }
   RemoveDirectoryW(folder.c_str());
 }

@@ -65,13 +65,12 @@ class Win32OutputFileTest : public testing::Test {
   // The temporaries of `output` in its folder.
   static int Temporaries(const std::wstring& output) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(SystemPath(output + L".*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    const UniqueFindHandle search(FindFirstFileW(SystemPath(output + L".*.tmp").c_str(), &found));
+    if (!search) return 0;
     int count = 0;
     do {
       ++count;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
     return count;
   }
 
