@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/file_times.h"
+
 struct FolderEntry {
   std::u16string name;  // the name alone, without its folder
   bool isFolder = false;
@@ -24,6 +26,9 @@ struct FolderEntry {
   // walk nor a wildcard takes it (the "._map.cpr" that copying from another
   // system leaves beside each file, "System Volume Information").
   bool isHidden = false;
+  // Its times and size, where the listing tells them (the file system's
+  // does; a listing made up for a test may leave them out).
+  FileTimes times{};
 };
 
 // One folder's listing. A listing that could not be made, or that ended on

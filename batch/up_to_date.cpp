@@ -1,38 +1,74 @@
 #include "batch/up_to_date.h"
 
-#include <string_view>
+#include "text/path_parts.h"
 
 namespace {
 
-std::uint64_t LastChange(const FileTimes& input) {
-  return input.created > input.written ? input.created : input.written;
+bool SameLetters(std::u16string_view a, std::u16string_view b, const NameRules& names) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!names.SameIgnoringCase(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+// True when `name` is `stem`, a ".", and at least one more character.
+bool IsStemAndExtension(std::u16string_view name, std::u16string_view stem, const NameRules& names) {
+  return name.size() > stem.size() + 1 && name[stem.size()] == u'.' &&
+         SameLetters(name.substr(0, stem.size()), stem, names);
+}
+
+// The name without its last extension ("map1" for "map1.cpr"; a name
+// without one is its own stem).
+std::u16string_view StemOf(std::u16string_view name) {
+  const std::size_t dot = name.rfind(u'.');
+  return dot == std::u16string_view::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 }  // namespace
 
-bool IsUpToDate(const ProjectFileTimes& times) {
-  if (!times.output || times.output->isFolder || times.output->size == 0) return false;
-  const std::uint64_t made = times.output->written;
-  if (!times.project || LastChange(*times.project) >= made) return false;
-  if (!times.namesPointsFile) return true;
-  return times.points && LastChange(*times.points) < made;
+bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, std::u16string_view outputName,
+                    const NameRules& names) {
+  if (SameLetters(name, projectName, names) || SameLetters(name, outputName, names)) return false;
+  if (IsStemAndExtension(name, outputName, names)) return false;
+  return IsStemAndExtension(name, StemOf(projectName), names);
 }
 
-std::optional<std::string> PointsFileNamed(std::istream& project) {
-  constexpr std::string_view kFileKey = "File=";
-  bool inPoints = false;
-  std::string line;
-  while (std::getline(project, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[') {
-      inPoints = line == "[Points]";
-      continue;
+ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16string_view projectName,
+                            std::u16string_view outputName, const NameRules& names) {
+  ProjectFiles files;
+  for (const FolderEntry& entry : entries) {
+    if (entry.isFolder) continue;
+    if (SameLetters(entry.name, projectName, names)) {
+      files.project = entry.times;
+    } else if (SameLetters(entry.name, outputName, names)) {
+      files.output = entry.times;
+    } else if (IsProjectInput(entry.name, projectName, outputName, names)) {
+      files.companions.push_back(entry.times);
     }
-    if (!inPoints) continue;
-    // The section's first line decides: the file's name, or the first point.
-    if (line.starts_with(kFileKey)) return line.substr(kFileKey.size());
-    return std::nullopt;
   }
-  return std::nullopt;
+  return files;
+}
+
+bool IsUpToDate(const ProjectFiles& files) {
+  if (!files.project || !files.output || files.output->size == 0) return false;
+  const std::uint64_t made = files.output->written;
+  if (LastChange(*files.project) >= made) return false;
+  for (const FileTimes& companion : files.companions) {
+    if (LastChange(companion) >= made) return false;
+  }
+  return true;
+}
+
+const FolderListing& UpToDateCheck::ListingOf(std::u16string_view folder) {
+  if (const auto found = listings_.find(folder); found != listings_.end()) return found->second;
+  return listings_.emplace(std::u16string(folder), lister_.List(folder)).first->second;
+}
+
+bool UpToDateCheck::IsUpToDate(std::u16string_view project, std::u16string_view output) {
+  const std::u16string_view folder = FolderOf(project);
+  if (FolderOf(output) != folder) return false;  // never so: the output lies beside its project
+  const FolderListing& listing = ListingOf(folder);
+  if (!listing.problem.empty()) return false;
+  return ::IsUpToDate(ProjectFilesIn(listing.entries, FileNameOf(project), FileNameOf(output), lister_.Names()));
 }

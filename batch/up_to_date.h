@@ -1,40 +1,60 @@
-// `vantorel-cli --update`: whether a project's Channel Text File was made
-// from the project and points file as they are now, so that converting it
-// again would give the same file.
+// `vantorel-cli --update` (and the watch): whether a project's Channel Text
+// File was made from the project's files as they are now, so that converting
+// it again would give the same file. Only the file system's listing is
+// consulted: the program never reads a project itself (only the core library
+// knows its format), so a project's inputs are taken by name.
 #pragma once
 
-#include <cstdint>
-#include <istream>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-// What the check knows of one file, in any one unit of time (Windows file
-// times).
-struct FileTimes {
-  std::uint64_t created = 0;
-  std::uint64_t written = 0;  // the last write
-  std::uint64_t size = 0;
-  bool isFolder = false;
+#include "batch/file_times.h"
+#include "batch/project_walk.h"
+
+// Whether a file beside a project is one of its inputs: every file with the
+// project's name and another extension ("map1.*" for "map1.cpr": a points
+// file, whatever else the acquisition software keeps beside it). Left out:
+// the project itself, the output ("map1.ctf") and every name that starts
+// with the output's name and a "." (its temporaries "map1.ctf.1a2b3c4d.tmp",
+// a picture "map1.ctf.png"): the program's own files never make their
+// project due. Letters compare in either case, as `names` says.
+bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, std::u16string_view outputName,
+                    const NameRules& names);
+
+// A project's files as its folder's listing shows them.
+struct ProjectFiles {
+  std::optional<FileTimes> project;   // none when it is missing (or a folder)
+  std::vector<FileTimes> companions;  // the other inputs
+  std::optional<FileTimes> output;    // none when it is missing or a folder
 };
 
-// The files of one project; none for a missing file.
-struct ProjectFileTimes {
-  std::optional<FileTimes> project;
-  std::optional<FileTimes> output;
-  bool namesPointsFile = false;
-  std::optional<FileTimes> points;  // when the project names a points file
-};
+// The files of the project `projectName` among the entries of its folder.
+ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16string_view projectName,
+                            std::u16string_view outputName, const NameRules& names);
 
 // True when converting the project again would give the same file: the
 // output is a file that is not empty, and its last write (which the
 // conversion sets to the time just before it opened the project) is after
-// every input's last change. An input's change is the later of its creation
-// and its last write: a file copied in keeps its last write, but is created
-// anew. A points file that is named but missing makes the project due: its
-// conversion then reports the fault.
-bool IsUpToDate(const ProjectFileTimes& times);
+// every input's last change (LastChange: a copy in, or over it, counts as a
+// change).
+bool IsUpToDate(const ProjectFiles& files);
 
-// The binary points file a project names ("[Points]" with "File=NAME"), as
-// the bytes of the name; none when its points are in the project itself or
-// it has no points. Reads no further than the first line of that section.
-std::optional<std::string> PointsFileNamed(std::istream& project);
+// The check over a folder lister, for a pass over many projects: each
+// folder is listed once, when its first project is asked for. A folder that
+// cannot be listed makes its projects due (their conversion then reports
+// the cause).
+class UpToDateCheck {
+ public:
+  explicit UpToDateCheck(FolderLister& lister) : lister_(lister) {}
+  // `output` is the project's output, beside it.
+  bool IsUpToDate(std::u16string_view project, std::u16string_view output);
+
+ private:
+  const FolderListing& ListingOf(std::u16string_view folder);
+
+  FolderLister& lister_;
+  std::map<std::u16string, FolderListing, std::less<>> listings_;
+};

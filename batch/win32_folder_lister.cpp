@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 
 #include "text/decimal_utf16.h"
 #include "text/path_parts.h"
@@ -15,15 +16,33 @@ namespace {
 
 // Junctions and symbolic links lead elsewhere (perhaps above); other reparse
 // points, such as the placeholders of files kept in the cloud, are ordinary
-// folders to the user and are walked.
-bool IsLink(const WIN32_FIND_DATAW& data) {
-  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         (data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT || data.dwReserved0 == IO_REPARSE_TAG_SYMLINK);
+// folders to the user and are walked. A listing gives a reparse point's tag
+// in the place of its extended attributes' size.
+bool IsLink(const FILE_FULL_DIR_INFO& entry) {
+  return (entry.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (entry.EaSize == IO_REPARSE_TAG_MOUNT_POINT || entry.EaSize == IO_REPARSE_TAG_SYMLINK);
 }
 
-bool IsHidden(const WIN32_FIND_DATAW& data) {
-  return (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+bool IsHidden(const FILE_FULL_DIR_INFO& entry) {
+  return (entry.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
 }
+
+std::uint64_t Value(const LARGE_INTEGER& value) { return static_cast<std::uint64_t>(value.QuadPart); }
+
+FolderEntry EntryOf(const FILE_FULL_DIR_INFO& entry, std::wstring_view name) {
+  return {.name = U16FromWide(name),
+          .isFolder = (entry.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+          .isLink = IsLink(entry),
+          .isHidden = IsHidden(entry),
+          .times = {.created = Value(entry.CreationTime),
+                    .written = Value(entry.LastWriteTime),
+                    .changed = Value(entry.ChangeTime),
+                    .size = Value(entry.EndOfFile)}};
+}
+
+// Room for a few hundred entries per call; a folder of thousands takes
+// several calls.
+constexpr DWORD kListingBufferBytes = 64 * 1024;
 
 // "Access is denied (code 5)": the system's text in the user's language,
 // without its closing full stop and line end.
@@ -44,27 +63,41 @@ constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
 
 }  // namespace
 
+// One listing call gives each entry's attributes, times (the change time
+// too, which a search by name does not give) and size.
 FolderListing Win32FolderLister::List(std::u16string_view folder) {
-  const std::wstring pattern = LongPathForm(WideView(JoinPath(folder, u"*")), kWidePathPlainLimit);
-  WIN32_FIND_DATAW data{};
-  const UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
   FolderListing listing;
-  if (!find) {
-    const DWORD code = GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND) listing.problem = SystemProblem(code);  // not found: a drive's empty root
+  const UniqueHandle handle(CreateFileW(LongPathForm(WideView(folder), kWidePathPlainLimit).c_str(),
+                                        FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) {
+    listing.problem = SystemProblem(GetLastError());
     return listing;
   }
-  do {
-    const std::wstring_view name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    listing.entries.push_back({.name = U16FromWide(name),
-                               .isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                               .isLink = IsLink(data),
-                               .isHidden = IsHidden(data)});
-  } while (FindNextFileW(find.get(), &data));
+  // Aligned as the entries it holds.
+  const auto buffer = std::make_unique<LONGLONG[]>(kListingBufferBytes / sizeof(LONGLONG));
+  FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(handle.get(), kind, buffer.get(), kListingBufferBytes)) {
+    kind = FileFullDirectoryInfo;
+    const auto* bytes = reinterpret_cast<const BYTE*>(buffer.get());
+    for (;;) {
+      const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes);
+      const std::wstring_view name(entry.FileName, entry.FileNameLength / sizeof(WCHAR));
+      if (name != L"." && name != L"..") listing.entries.push_back(EntryOf(entry, name));
+      if (entry.NextEntryOffset == 0) break;
+      bytes += entry.NextEntryOffset;
+    }
+  }
   // Anything but the end of the list cuts it short (a share that went away,
-  // a server's error): what was listed is not the folder.
-  if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) listing.problem = SystemProblem(code);
+  // a server's error, a file where a folder was named): what was listed is
+  // not the folder.
+  // An empty root, which has no "." and "..", answers "not found" at once.
+  const DWORD code = GetLastError();
+  const bool empty = kind == FileFullDirectoryRestartInfo && code == ERROR_FILE_NOT_FOUND;
+  if (code != ERROR_NO_MORE_FILES && !empty) {
+    listing.entries.clear();
+    listing.problem = SystemProblem(code);
+  }
   return listing;
 }
 

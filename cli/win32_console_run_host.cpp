@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "conversion/win32_project_file_problem.h"
 #include "output/win32_output_file.h"
 #include "text/decimal_utf16.h"
 #include "win32/win32_same_file.h"
@@ -74,6 +75,8 @@ std::unique_ptr<OutputFile> ConsoleRunHost::CreateOutput(std::u16string_view pat
 }
 
 bool ConsoleRunHost::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
+
+std::string ConsoleRunHost::ProjectFileProblem(std::u16string_view project) { return Win32ProjectFileProblem(project); }
 
 void ConsoleRunHost::ProjectConverted(std::u16string_view, std::u16string_view output) {
   ClearProgressLine();

@@ -51,6 +51,7 @@ class ConsoleRunHost final : public RunHost {
 
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
+  std::string ProjectFileProblem(std::u16string_view project) override;
 
   void ProjectConverted(std::u16string_view project, std::u16string_view output) override;
   // The count line, from this host's own counts: with --keep-going the run

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "batch/queue_arguments.h"
+#include "batch/up_to_date.h"
 #include "batch/win32_folder_lister.h"
-#include "batch/win32_project_file_times.h"
 #include "cli/command_line.h"
 #include "cli/win32_console_run_host.h"
 #include "cli/win32_console_text.h"
 #include "conversion/conversion_run.h"
-#include "conversion/output_path.h"
 #include "conversion/run_crash.h"
 #include "conversion/win32_ansi_code_page.h"
 #include "conversion/win32_crash_guard.h"
@@ -23,6 +22,7 @@
 #include "core/win32_core_library_binding.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
+#include "output/output_path.h"
 #include "text/decimal_utf16.h"
 #include "vantorel_version.h"
 #include "win32/win32_full_path.h"
@@ -77,8 +77,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 // are now (batch/up_to_date.h); each one left out is named on stdout.
 std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, ConsoleText& out, int& upToDate) {
   std::vector<std::u16string> due;
+  Win32FolderLister folders;
+  UpToDateCheck check(folders);
   for (std::u16string& project : projects) {
-    if (IsUpToDate(ReadProjectFileTimes(project, OutputPathFor(project)))) {
+    if (check.IsUpToDate(project, OutputPathFor(project))) {
       out.WriteLine(u"up to date: " + project);
       ++upToDate;
     } else {
@@ -138,12 +140,20 @@ void ReportProjectError(const std::u16string& text, const std::u16string& projec
   ReportUnremoved(run, err);
 }
 
-// The error a run ended on: its text (and code) and the project.
+// The error a run ended on: its text (and code), the project, and for an
+// output error the output file and what the code means there.
 void ReportRunError(const std::exception& error, const ConversionRun& run, ConsoleText& err) {
   const auto* outputError = dynamic_cast<const OutputError*>(&error);
-  ReportProjectError(
-      U16FromUtf8(error.what()) + (outputError ? u" (code " + DecimalUtf16(outputError->code()) + u")" : u""),
-      run.CurrentProject(), run, err);
+  if (outputError == nullptr) {
+    ReportProjectError(U16FromUtf8(error.what()), run.CurrentProject(), run, err);
+    return;
+  }
+  err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(error.what()) + u" (code " + DecimalUtf16(outputError->code()) +
+                u")");
+  err.WriteLine(u"  project: " + run.CurrentProject());
+  if (!run.CurrentProject().empty()) err.WriteLine(u"  output: " + OutputPathFor(run.CurrentProject()));
+  if (!outputError->detail().empty()) err.WriteLine(u"  " + U16FromUtf8(outputError->detail()));
+  ReportUnremoved(run, err);
 }
 
 // A crash while converting (the core library failing on a damaged project),
@@ -155,13 +165,11 @@ void ReportCrash(const RunCrash& crash, const ConversionRun& run, ConsoleRunHost
                  ConsoleText& err) {
   host.ClearProgressLine();
   ReportProjectError(U16FromUtf8(RunCrashText(crash)), crash.project, run, err);
-  if (keepGoing && host.SkipFailedProject()) {
-    if (!host.queue().empty()) {
-      err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(host.queue().size())) +
-                    u" project(s) after it were not converted.");
-    }
-    host.ShowCountMessage(u"");
+  if (keepGoing && host.SkipFailedProject() && !host.queue().empty()) {
+    err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(host.queue().size())) +
+                  u" project(s) after it were not converted.");
   }
+  host.ShowCountMessage(u"");
 }
 
 // A run that ended before its queue did, on stderr: the project of mode 0 or
@@ -227,10 +235,14 @@ ExitCode RunQueue(std::vector<std::u16string> queue, std::optional<int> upToDate
       ReportRunError(e, run, err);
       // An error that no project caused (before the run took one up) would
       // only come again: it ends the run, as without --keep-going.
-      if (!keepGoing || !host.SkipFailedProject()) return kRunError;
+      if (!keepGoing || !host.SkipFailedProject()) {
+        host.ShowCountMessage(u"");  // a log always says how many files were written
+        return kRunError;
+      }
       continue;
     }
     ReportStop(summary, run, host, err);
+    if (summary.ending == RunSummary::Ending::Interrupted) host.ShowCountMessage(u"");
     return ExitCodeFor(summary, host.failed());
   }
 }
@@ -249,6 +261,7 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   // dry run, which converts nothing, needs none: a scheduler's machine may
   // list the work without the acquisition software).
   const CoreLibraryBinding core = BindCoreLibrary(CoreLibrarySearchInputsOfProcess(line.coreLibrary));
+  for (const std::u16string& ignored : core.ignored) err.WriteLine(u"vantorel-cli: warning: " + ignored + u".");
   if (!core.bound) {
     err.WriteLine(u"vantorel-cli: " + CoreLibraryProblemLine(core.problem));
     return kRunError;

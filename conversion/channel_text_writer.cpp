@@ -132,8 +132,12 @@ ProjectHandle OpenForConversion(std::u16string_view path, CoreLibrary& library, 
   }
   const ProjectHandle handle = library.PrjOpen(ansiPath->c_str());
   if (handle <= 0) {
-    throw ProjectError(path, "The core library cannot open the project \"" + Utf8FromUtf16(path) +
-                                 "\" (missing, unreadable or not a project file).");
+    // The run says what is wrong with the file itself where it can tell
+    // (RunHost::ProjectFileProblem); else the library refuses its content,
+    // or a file it keeps beside it.
+    throw ProjectOpenError(path, "The core library cannot open the project \"" + Utf8FromUtf16(path) +
+                                     "\": it is not a project file the library can read, or a file it keeps beside it "
+                                     "(its points file, for example) is missing or cannot be read.");
   }
   return handle;
 }

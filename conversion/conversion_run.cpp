@@ -3,10 +3,10 @@
 #include <string>
 
 #include "conversion/channel_text_writer.h"
-#include "conversion/output_path.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
 #include "conversion/worker_pool.h"
+#include "output/output_path.h"
 #include "text/decimal_utf16.h"
 #include "text/utf8.h"
 
@@ -157,6 +157,14 @@ RunSummary ConversionRun::Run(RunHost& host) {
       // Closed before the entry is removed and counted: a file whose last
       // bytes cannot be written is not a converted project.
       if (outcome.result == ConvertResult::Converted) output_->Close();
+    } catch (const ProjectOpenError&) {
+      AbandonOutput();
+      progress.ShowPosition();
+      // Where the program can tell, the error says what is wrong with the
+      // project file itself rather than only that the library refused it.
+      const std::string problem = host.ProjectFileProblem(currentProject_);
+      if (problem.empty()) throw;
+      throw ProjectError(currentProject_, problem);
     } catch (...) {
       AbandonOutput();
       progress.ShowPosition();

@@ -65,6 +65,11 @@ class RunHost {
   virtual std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) = 0;
   // True when both paths name the same file (existing or not).
   virtual bool IsSameFile(std::u16string_view a, std::u16string_view b) = 0;
+  // Why the project file itself cannot be read (UTF-8, a whole sentence that
+  // names it: it does not exist, it is a folder, the system's reason), or
+  // empty when it can: asked when the core library cannot open a project, so
+  // that the error says what is wrong where the program can tell.
+  virtual std::string ProjectFileProblem(std::u16string_view /*project*/) { return {}; }
 
   // Results. ProjectConverted follows every complete, closed output file.
   virtual void ProjectConverted(std::u16string_view /*project*/, std::u16string_view /*output*/) {}

@@ -17,3 +17,9 @@ class ProjectError : public std::runtime_error {
  private:
   std::u16string project_;
 };
+
+// The core library answered no project for the path.
+class ProjectOpenError : public ProjectError {
+ public:
+  using ProjectError::ProjectError;
+};

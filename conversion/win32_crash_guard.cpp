@@ -7,6 +7,7 @@
 
 #include "conversion/conversion_run.h"
 #include "text/path_parts.h"
+#include "win32/win32_module_path.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -20,10 +21,7 @@ std::u16string ModuleAt(const void* address) {
                           static_cast<LPCWSTR>(address), &module)) {
     return {};
   }
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  return std::u16string(FileNameOf(U16View(std::wstring_view(path, length))));
+  return std::u16string(FileNameOf(ModuleFileName(module)));
 }
 
 }  // namespace

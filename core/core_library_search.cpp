@@ -1,5 +1,7 @@
 #include "core/core_library_search.h"
 
+#include "text/path_parts.h"
+
 namespace {
 
 std::u16string InFolder(std::u16string folder) {
@@ -30,8 +32,15 @@ CoreLibrarySearch SearchCoreLibrary(const CoreLibrarySearchInputs& inputs, const
     return search;
   }
   std::vector<CoreLibraryPlace> places;
-  if (IsSet(inputs.remembered)) {
-    places.push_back({CoreLibrarySource::Remembered, LibraryFileOf(*inputs.remembered, files)});
+  for (const RememberedLibrary& remembered : inputs.remembered) {
+    if (remembered.value.empty()) continue;
+    if (!IsFullPath(remembered.value)) {
+      search.ignored.push_back(u"the remembered folder \"" + remembered.value + u"\" (" + remembered.where +
+                               u") is not a full path and is not used");
+      continue;
+    }
+    places.push_back({CoreLibrarySource::Remembered, LibraryFileOf(remembered.value, files)});
+    break;
   }
   if (!inputs.programFolder.empty()) {
     places.push_back({CoreLibrarySource::BesideProgram, InFolder(inputs.programFolder)});

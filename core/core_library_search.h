@@ -21,11 +21,22 @@ struct CoreLibraryPlace {
   friend bool operator==(const CoreLibraryPlace&, const CoreLibraryPlace&) = default;
 };
 
+// A folder (or file) remembered in the registry, and where: the user's
+// value first, then the one an installation for every user stored.
+struct RememberedLibrary {
+  std::u16string value;
+  std::u16string where;  // "HKEY_CURRENT_USER\Software\Vantorel, value CoreLibrary"
+};
+
 struct CoreLibrarySearchInputs {
   std::optional<std::u16string> option;       // --core-library PATH (a file or its folder)
   std::optional<std::u16string> environment;  // VANTOREL_CORE_LIBRARY (the same); empty counts as unset
-  std::optional<std::u16string> remembered;   // the remembered folder (or file)
-  std::u16string programFolder;               // the folder of the running program
+  // The remembered folders, in the order they count; the first full path
+  // among them is the one looked at. Only a full path is taken: a relative
+  // one would be resolved against the current folder, which for Explorer's
+  // verb is the projects' folder on a share.
+  std::vector<RememberedLibrary> remembered;
+  std::u16string programFolder;  // the folder of the running program
 };
 
 class LibraryFileProbe {
@@ -43,6 +54,10 @@ struct CoreLibrarySearch {
   // Every place looked at before the candidate (or all of them when there is
   // none), for the message that says where the library was looked for.
   std::vector<CoreLibraryPlace> lookedIn;
+  // Remembered values that are not used, each said to the user: "the
+  // remembered folder "lib" (HKEY_CURRENT_USER\Software\Vantorel, value
+  // CoreLibrary) is not a full path and is not used".
+  std::vector<std::u16string> ignored;
 };
 
 CoreLibrarySearch SearchCoreLibrary(const CoreLibrarySearchInputs& inputs, const LibraryFileProbe& files);

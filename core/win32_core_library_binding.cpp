@@ -11,6 +11,7 @@
 #include "text/decimal_utf16.h"
 #include "text/path_parts.h"
 #include "win32/win32_handle.h"
+#include "win32/win32_module_path.h"
 #include "win32/win32_system_message.h"
 #include "win32/win32_text.h"
 
@@ -68,16 +69,6 @@ std::u16string FullPathOf(const std::u16string& path) {
     if (length == 0) return path;
     if (length < buffer.size()) return U16FromWide(std::wstring_view(buffer.data(), length));
     buffer.resize(length);
-  }
-}
-
-std::u16string ModuleFileName(HMODULE module) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return u"";
-    if (length < buffer.size()) return U16FromWide(std::wstring_view(buffer.data(), length));
-    buffer.resize(buffer.size() * 2);
   }
 }
 
@@ -200,9 +191,15 @@ void RemoveCurrentFolderFromSearch(const std::u16string& programFolder) {
 
 }  // namespace
 
-std::optional<std::u16string> RememberedCoreLibrary() {
-  if (auto value = ReadSetting(HKEY_CURRENT_USER)) return value;
-  return ReadSetting(HKEY_LOCAL_MACHINE);
+std::vector<RememberedLibrary> RememberedCoreLibrary() {
+  std::vector<RememberedLibrary> remembered;
+  for (const auto& [root, name] :
+       {std::pair{HKEY_CURRENT_USER, u"HKEY_CURRENT_USER"}, std::pair{HKEY_LOCAL_MACHINE, u"HKEY_LOCAL_MACHINE"}}) {
+    if (auto value = ReadSetting(root)) {
+      remembered.push_back({std::move(*value), std::u16string(name) + u"\\Software\\Vantorel, value CoreLibrary"});
+    }
+  }
+  return remembered;
 }
 
 bool RememberCoreLibrary(const std::u16string& folder) {
@@ -233,6 +230,7 @@ CoreLibraryBinding BindCoreLibrary(const CoreLibrarySearchInputs& inputs) {
     binding.problem.lookedIn = search.lookedIn;
     if (search.candidate) binding.problem.lookedIn.push_back(*search.candidate);
   }
+  binding.ignored = search.ignored;
   return binding;
 }
 

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/core_library_problem.h"
 #include "core/core_library_search.h"
@@ -19,6 +20,9 @@ struct CoreLibraryBinding {
   bool bound = false;
   std::u16string file;         // the library in use, when bound
   CoreLibraryProblem problem;  // when not bound
+  // Remembered values the search passed over (not full paths), bound or not:
+  // the console converter warns of each, the window's message names them.
+  std::vector<std::u16string> ignored{};
 };
 
 // The search's inputs for this process: `option` (the console converter's
@@ -36,9 +40,9 @@ CoreLibraryBinding BindCoreLibraryFile(const std::u16string& path);
 
 bool CoreLibraryBound();
 
-// The remembered folder: HKEY_CURRENT_USER\Software\Vantorel, value
+// The remembered folders: HKEY_CURRENT_USER\Software\Vantorel, value
 // CoreLibrary; a per-machine installation may set the same value under
-// HKEY_LOCAL_MACHINE for every user, read when the user has none.
-std::optional<std::u16string> RememberedCoreLibrary();
+// HKEY_LOCAL_MACHINE for every user, which counts after the user's.
+std::vector<RememberedLibrary> RememberedCoreLibrary();
 // Remembers the folder for this user; false when it could not be written.
 bool RememberCoreLibrary(const std::u16string& folder);

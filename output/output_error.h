@@ -13,10 +13,16 @@ std::string OutputErrorText(std::int32_t code);
 class OutputError : public std::runtime_error {
  public:
   explicit OutputError(std::int32_t code) : std::runtime_error(OutputErrorText(code)), code_(code) {}
+  // With a sentence that says what the code means here (UTF-8), shown after
+  // the code's text: "The folder ... lets files be created but not deleted".
+  OutputError(std::int32_t code, std::string detail)
+      : std::runtime_error(OutputErrorText(code)), code_(code), detail_(std::move(detail)) {}
   std::int32_t code() const noexcept { return code_; }
+  const std::string& detail() const noexcept { return detail_; }
 
  private:
   std::int32_t code_;
+  std::string detail_;
 };
 
 // Code given when a created handle has no file type.

@@ -7,6 +7,8 @@
 #include "output/output_error.h"
 #include "output/temporary_output_name.h"
 #include "output/win32_output_replacement.h"
+#include "text/path_parts.h"
+#include "text/utf8.h"
 #include "win32/win32_long_path.h"
 #include "win32/win32_text.h"
 
@@ -22,11 +24,12 @@ constexpr int kTemporaryNameAttempts = 100;
 
 [[noreturn]] void RaiseLastError() { throw OutputError(static_cast<std::int32_t>(GetLastError())); }
 
-// Null: FlushFileBuffers and CloseHandle themselves (a null pointer needs no
-// dynamic initialisation, so a test may replace them from its own static
-// initialisers).
+// Null: FlushFileBuffers, CloseHandle and SetDeletedWhenClosed themselves (a
+// null pointer needs no dynamic initialisation, so a test may replace them
+// from its own static initialisers).
 Win32OutputFile::HandleFunction replacedFlush = nullptr;
 Win32OutputFile::HandleFunction replacedCloseHandle = nullptr;
+Win32OutputFile::MarkFunction replacedMarkForDeletion = nullptr;
 
 // A tag for a temporary's name: different in every process and for every
 // file (the name is made with CREATE_NEW, so a tag that is taken all the
@@ -48,10 +51,21 @@ std::uint32_t NextTag() {
 
 // Marks the file to be deleted when its last handle closes, or keeps it again.
 bool SetDeletedWhenClosed(HANDLE file, bool deleted) {
+  if (replacedMarkForDeletion != nullptr) return replacedMarkForDeletion(file, deleted ? TRUE : FALSE) != FALSE;
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = deleted ? TRUE : FALSE;
   return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
+
+std::string FolderText(std::wstring_view path) {
+  return "\"" + Utf8FromUtf16(FolderOf(U16View(WithoutLongPathPrefix(path)))) + "\"";
+}
+
+// What the user is told when the folder refuses the temporary: the rights
+// that writing a result in one step needs.
+constexpr char kHowResultsAreWritten[] =
+    "Vantorel writes each result under a temporary name beside it and puts it in place once it is complete, which "
+    "needs the rights to create, write, rename and delete files in the folder.";
 
 }  // namespace
 
@@ -75,8 +89,13 @@ std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path)
     UniqueHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) {
-      if (GetLastError() == ERROR_FILE_EXISTS && attempt + 1 < kTemporaryNameAttempts) continue;
-      RaiseLastError();
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS && attempt + 1 < kTemporaryNameAttempts) continue;
+      if (error == ERROR_ACCESS_DENIED) {
+        throw OutputError(ERROR_ACCESS_DENIED,
+                          "No file can be made in the folder " + FolderText(output) + ". " + kHowResultsAreWritten);
+      }
+      throw OutputError(static_cast<std::int32_t>(error));
     }
     const DWORD type = GetFileType(handle.get());
     if (type == FILE_TYPE_UNKNOWN) throw OutputError(kOutputErrorNoFileType);
@@ -90,9 +109,28 @@ std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path)
     // A file system that cannot do this leaves a killed run's temporary for
     // the next conversion of the output to remove.
     const bool deletedWhenClosed = SetDeletedWhenClosed(handle.get(), true);
+    if (!deletedWhenClosed && GetLastError() == ERROR_ACCESS_DENIED)
+      RefuseFolderWithoutDeletion(std::move(handle), temporary);
     return std::unique_ptr<Win32OutputFile>(
         new Win32OutputFile(std::move(handle), std::move(temporary), std::move(output), type, made, deletedWhenClosed));
   }
+}
+
+// A folder that lets files be created but not deleted (some shares): the
+// temporary could be neither put in place (a rename needs the right to
+// delete) nor removed after a failure, so every conversion would fail at its
+// end and leave it. Said before anything is converted, in one error; the
+// empty file goes where the system allows it.
+void Win32OutputFile::RefuseFolderWithoutDeletion(UniqueHandle handle, const std::wstring& temporary) {
+  handle.Reset();
+  std::string detail = "The folder " + FolderText(temporary) +
+                       " lets files be created but not deleted or renamed, so no result can be written there. " +
+                       kHowResultsAreWritten;
+  if (!DeleteFileW(temporary.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    detail += " An empty file \"" + Utf8FromUtf16(U16View(WithoutLongPathPrefix(temporary))) +
+              "\" was left behind; delete it when you can.";
+  }
+  throw OutputError(ERROR_ACCESS_DENIED, std::move(detail));
 }
 
 Win32OutputFile::Win32OutputFile(UniqueHandle handle, std::wstring systemPath, std::wstring output, DWORD type,
@@ -113,6 +151,7 @@ Win32OutputFile::~Win32OutputFile() {
 
 void Win32OutputFile::ReplaceFlushForTests(HandleFunction flush) noexcept { replacedFlush = flush; }
 void Win32OutputFile::ReplaceCloseHandleForTests(HandleFunction close) noexcept { replacedCloseHandle = close; }
+void Win32OutputFile::ReplaceMarkForDeletionForTests(MarkFunction mark) noexcept { replacedMarkForDeletion = mark; }
 
 std::u16string Win32OutputFile::PathWritten() const { return U16FromWide(WithoutLongPathPrefix(systemPath_)); }
 

@@ -24,7 +24,9 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
  public:
   // Checks the output's name as its replacement will need it
   // (CheckOutputPlace: 3, 5, 32, 105), removes what earlier runs left of
-  // this output, and makes the temporary (the codes of CreateFileW). A path
+  // this output, and makes the temporary (the codes of CreateFileW; code 5
+  // with a detail that names the rights a folder must give, also when the
+  // folder lets files be created but not deleted). A path
   // beyond the wide file calls' plain limit is opened in its long-path form
   // (win32/win32_long_path.h). The handle is closed again when anything after
   // CreateFileW fails.
@@ -53,6 +55,11 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   using HandleFunction = BOOL (*)(HANDLE);
   static void ReplaceFlushForTests(HandleFunction flush) noexcept;
   static void ReplaceCloseHandleForTests(HandleFunction close) noexcept;
+  // The call that marks the temporary to vanish with its last handle (and
+  // keeps it again): a folder that refuses it (a share that lets files be
+  // created but not deleted) cannot be arranged under Wine.
+  using MarkFunction = BOOL (*)(HANDLE, BOOL deleted);
+  static void ReplaceMarkForDeletionForTests(MarkFunction mark) noexcept;
 
  private:
   enum class State {
@@ -65,6 +72,8 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   // `output` is empty for a device, which is written in place.
   Win32OutputFile(UniqueHandle handle, std::wstring systemPath, std::wstring output, DWORD type, FILETIME made,
                   bool deletedWhenClosed);
+
+  [[noreturn]] static void RefuseFolderWithoutDeletion(UniqueHandle handle, const std::wstring& temporary);
 
   void WriteBlock(const char* data, std::size_t size) override;
   bool IsCharacterDevice() const override { return characterDevice_; }

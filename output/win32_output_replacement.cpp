@@ -8,6 +8,7 @@
 #include "output/temporary_output_name.h"
 #include "text/path_parts.h"
 #include "win32/win32_handle.h"
+#include "win32/win32_long_path.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -72,24 +73,30 @@ OutputPlace CheckOutputPlace(const std::wstring& output) {
 void RemoveLeftoverTemporaries(const std::wstring& output) noexcept {
   try {
     const std::size_t nameStart = FileNameStart(U16View(output));
-    const std::wstring_view outputName = std::wstring_view(output).substr(nameStart);
+    const std::wstring folder = output.substr(0, nameStart);
+    // The stem that this output's temporaries start with: a long output's
+    // temporaries take only the first part of its name.
+    const std::wstring_view stem = WideView(TemporaryNameStem(U16View(std::wstring_view(output).substr(nameStart))));
+    // Both the pattern and a leftover's path may pass the plain-path limit
+    // where the output does not.
     WIN32_FIND_DATAW found;
     const UniqueFindHandle search(
-        FindFirstFileExW((output + L".*.tmp").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+        FindFirstFileExW(LongPathForm(folder + std::wstring(stem) + L".*.tmp", kWidePathPlainLimit).c_str(),
+                         FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
     if (!search) return;
     do {
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
       // The pattern also matches other names (and short names): only this
       // output's own temporaries are touched.
       const std::optional<std::u16string_view> of = OutputNameOfTemporary(U16View(found.cFileName));
-      if (!of || CompareStringOrdinal(WideView(*of).data(), static_cast<int>(of->size()), outputName.data(),
-                                      static_cast<int>(outputName.size()), TRUE) != CSTR_EQUAL) {
+      if (!of || CompareStringOrdinal(WideView(*of).data(), static_cast<int>(of->size()), stem.data(),
+                                      static_cast<int>(stem.size()), TRUE) != CSTR_EQUAL) {
         continue;
       }
       // Opened without sharing, or not at all: one that another converter
       // holds stays. Deleted when this handle closes.
-      const UniqueHandle leftover(CreateFileW((output.substr(0, nameStart) + found.cFileName).c_str(), DELETE, 0,
-                                              nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+      const UniqueHandle leftover(CreateFileW(LongPathForm(folder + found.cFileName, kWidePathPlainLimit).c_str(),
+                                              DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     } while (FindNextFileW(search.get(), &found));
   } catch (...) {
     // No memory for a path: the leftovers wait for the next conversion.

@@ -20,7 +20,14 @@ cp "$here/app/vantorel.ico" "$work/"
 # a root the installer does not know, and such values would never be written:
 # the installer's own code for it is -1.
 msibuild "$out" -q 'UPDATE `Registry` SET `Root` = -1 WHERE `Root` = 4'
-if msiinfo export "$out" Registry | awk -F'\t' 'NR > 3 && $2 != -1 { bad = 1 } END { exit !bad }'; then
+# What the window remembered for the user who uninstalls (HKCU\Software\Vantorel,
+# also after a per-machine installation, whose own values are under HKLM)
+# goes with the uninstallation: the name "-" removes the key when the
+# component is removed, and writes nothing. wixl 0.101 knows no
+# RemoveRegistryKey, so the row is added here. The component is kept from
+# version to version, so an upgrade does not remove it.
+msibuild "$out" -q "INSERT INTO \`Registry\` (\`Registry\`, \`Root\`, \`Key\`, \`Name\`, \`Component_\`) VALUES ('UsersOwnSettings', 1, 'Software\\Vantorel', '-', 'Settings')"
+if msiinfo export "$out" Registry | awk -F'\t' 'NR > 3 && $2 != -1 && $1 != "UsersOwnSettings" { bad = 1 } END { exit !bad }'; then
   echo "make-msi: $out has registry values outside HKMU" >&2
   exit 1
 fi

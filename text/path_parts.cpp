@@ -36,3 +36,10 @@ bool HasExtension(std::u16string_view name, std::u16string_view extension) {
   return std::equal(tail.begin(), tail.end(), extension.begin(),
                     [](char16_t a, char16_t b) { return LatinLowerCase(a) == LatinLowerCase(b); });
 }
+
+bool IsFullPath(std::u16string_view path) {
+  const auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == u':' && IsPathSeparator(path[2])) return true;
+  // Two separators and a name after them: a server's, or the system's "?" or ".".
+  return path.size() >= 3 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]) && !IsPathSeparator(path[2]);
+}

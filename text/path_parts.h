@@ -37,3 +37,10 @@ std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 // True when `name` ends in `extension` (".cpr"), its letters A to Z in
 // either case (text/latin_case.h).
 bool HasExtension(std::u16string_view name, std::u16string_view extension);
+
+// True when the path names its place whatever the current folder and drive:
+// a drive and a separator ("C:\maps", "C:/maps"), a network path
+// ("\\server\share\maps") or a path in the system's own forms ("\\?\C:\maps",
+// "\\.\pipe\x"). "maps", "C:maps" and "\maps" depend on the current folder
+// or drive.
+bool IsFullPath(std::u16string_view path);

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "batch/win32_folder_lister.h"
+#include "conversion/win32_project_file_problem.h"
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
 #include "ui/handed_paths.h"
@@ -191,6 +192,7 @@ std::unique_ptr<OutputFile> TForm1::CreateOutput(std::u16string_view path) {
 }
 
 bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
+std::string TForm1::ProjectFileProblem(std::u16string_view project) { return Win32ProjectFileProblem(project); }
 
 // A project of mode 0 or 1 ends the run with the count: the box also says
 // when that project's incomplete output could not be removed.

@@ -79,6 +79,7 @@ class TForm1 : public winui::Form, private RunHost {
   std::uint64_t NowMilliseconds() override;
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
+  std::string ProjectFileProblem(std::u16string_view project) override;
   void ShowCountMessage(std::u16string_view text) override;
   void RequestTermination() override;
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwctype>
+
 #include "text/path_parts.h"
 #include "win32/win32_text.h"
 
@@ -25,13 +27,18 @@ CoreLibraryBinding SystemCoreLibraryAccess::Search() {
 CoreLibraryBinding SystemCoreLibraryAccess::BindFile(const std::u16string& path) { return BindCoreLibraryFile(path); }
 bool SystemCoreLibraryAccess::Remember(const std::u16string& folder) { return RememberCoreLibrary(folder); }
 
-std::wstring CoreLibraryProblemMessage(const CoreLibraryProblem& problem) {
+std::wstring CoreLibraryProblemMessage(const CoreLibraryProblem& problem, const std::vector<std::u16string>& ignored) {
   std::wstring text = kWhatItIs;
   if (problem.NotFound()) {
     text += L" It was not found.\r\n\r\nLooked in:";
     for (const CoreLibraryPlace& place : problem.lookedIn) text += L"\r\n    " + WideFromU16(DescribePlace(place));
   } else {
     text += L"\r\n\r\n" + WideFromU16(problem.file) + L" cannot be used: " + WideFromU16(problem.cause) + L".";
+  }
+  for (const std::u16string& value : ignored) {
+    std::wstring line = WideFromU16(value);
+    if (!line.empty()) line[0] = static_cast<wchar_t>(towupper(line[0]));
+    text += L"\r\n\r\n" + line + L".";
   }
   return text + L"\r\n\r\n" + kWhatToDo;
 }
@@ -47,8 +54,8 @@ std::u16string RememberedPathFor(const std::u16string& file) {
 bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title) {
   CoreLibraryBinding binding = core.Search();
   while (!binding.bound) {
-    if (dialogs.ShowMessage(nullptr, CoreLibraryProblemMessage(binding.problem), title, MB_OKCANCEL | MB_ICONWARNING) !=
-        IDOK) {
+    if (dialogs.ShowMessage(nullptr, CoreLibraryProblemMessage(binding.problem, binding.ignored), title,
+                            MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
       return false;
     }
     const auto chosen = dialogs.ChooseFile(nullptr, std::wstring_view(kLibraryFilter, std::size(kLibraryFilter) - 1),

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/win32_core_library_binding.h"
 #include "ui/winui/user_dialogs.h"
@@ -33,8 +34,10 @@ class SystemCoreLibraryAccess final : public CoreLibraryAccess {
 // True once the library is bound; false when the user cancelled.
 bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title);
 
-// The message for a library that was not found or cannot be used.
-std::wstring CoreLibraryProblemMessage(const CoreLibraryProblem& problem);
+// The message for a library that was not found or cannot be used, naming
+// the remembered values the search passed over.
+std::wstring CoreLibraryProblemMessage(const CoreLibraryProblem& problem,
+                                       const std::vector<std::u16string>& ignored = {});
 
 // What is remembered for a chosen library: its folder, or the file itself
 // when it has another name than hklcore5.dll (the search looks for that name

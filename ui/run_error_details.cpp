@@ -1,8 +1,8 @@
 #include "ui/run_error_details.h"
 
 #include "conversion/conversion_run.h"
-#include "conversion/output_path.h"
 #include "output/output_error.h"
+#include "output/output_path.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -12,7 +12,10 @@ std::wstring OutputErrorDetails(const std::exception_ptr& error, std::u16string_
   try {
     std::rethrow_exception(error);
   } catch (const OutputError& e) {
-    return L"Output file: " + WideFromU16(OutputPathFor(project)) + L"\r\nError code: " + std::to_wstring(e.code());
+    std::wstring details =
+        L"Output file: " + WideFromU16(OutputPathFor(project)) + L"\r\nError code: " + std::to_wstring(e.code());
+    if (!e.detail().empty()) details += L"\r\n\r\n" + WideFromUtf8(e.detail());
+    return details;
   } catch (...) {
     return {};
   }

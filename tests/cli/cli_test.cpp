@@ -95,8 +95,9 @@ TEST_F(CliTest, ErrorsEndTheRunWithExitCodeOneNamingTheProject) {
     std::string project, message;
   };
   const Case cases[] = {
-      {L"a.cpr missing.cpr c.cpr", "missing.cpr", "cannot open the project"},
-      {L"a.cpr blocked.cpr c.cpr", "blocked.cpr", "(code 5)"},
+      {L"a.cpr missing.cpr c.cpr", "missing.cpr", "does not exist"},
+      {L"a.cpr blocked.cpr c.cpr", "blocked.cpr",
+       "(code 5)\r\n  project: " + Full("blocked.cpr") + "\r\n  output: " + Full("blocked.ctf")},
       {L"a.cpr x.ctf", "x.ctf", "would be the project itself"},
   };
   std::ofstream(dir_ / "x.ctf") << "keep me";
@@ -105,7 +106,7 @@ TEST_F(CliTest, ErrorsEndTheRunWithExitCodeOneNamingTheProject) {
     fs::remove(dir_ / "c.ctf");
     const ChildResult r = Run(c.arguments);
     EXPECT_EQ(r.exitCode, 1u);
-    EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\n") << "no count line after an error";
+    EXPECT_EQ(r.out, "Wrote " + Full("a.ctf") + "\r\n1 file(s) converted\r\n") << "the count line after the error";
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("project: " + Full(c.project)), std::string::npos) << r.err;
     EXPECT_FALSE(Exists("missing.ctf"));
@@ -309,9 +310,11 @@ TEST_F(CliTest, AWildcardOverAProjectItsPointsFileAndItsOutputConvertsTheProject
 }
 
 TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
-  // Times are set, not waited for: each file is given its own last write.
-  const auto setTime = [this](const std::string& name, fs::file_time_type::duration age) {
-    fs::last_write_time(dir_ / name, fs::file_time_type::clock::now() - age);
+  // Times are set, not waited for. Setting a file's times is a change of the
+  // file now (its change time), as a copy is: an output meant to be newer
+  // than its project is dated in the future.
+  const auto setTime = [this](const std::string& name, fs::file_time_type::duration offset) {
+    fs::last_write_time(dir_ / name, fs::file_time_type::clock::now() + offset);
   };
   using std::chrono::hours;
   const std::string binary = standin::ProjectText()
@@ -322,30 +325,45 @@ TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
                                  .Section("Header")
                                  .Line("XStep=1\nYStep=1")
                                  .Section("Points")
-                                 .Key("File", "points.bin")
+                                 .Key("File", "binary.bin")
                                  .Text();
   WriteProject("older.cpr"), WriteProject("newer.cpr"), WriteProject("missing.cpr"), WriteProject("empty.cpr");
   std::ofstream(dir_ / "binary.cpr", std::ios::binary) << binary;
-  std::ofstream(dir_ / "points.bin", std::ios::binary) << std::string(52, '\0');
+  std::ofstream(dir_ / "binary.bin", std::ios::binary) << std::string(52, '\0');
   std::ofstream(dir_ / "older.ctf") << "old";
   std::ofstream(dir_ / "newer.ctf") << "kept";
   std::ofstream(dir_ / "binary.ctf") << "old";
-  setTime("older.cpr", hours(1)), setTime("older.ctf", hours(2));  // project edited after its output
-  setTime("newer.cpr", hours(2)), setTime("newer.ctf", hours(1));  // output after the project: skipped
-  setTime("binary.cpr", hours(3)), setTime("binary.ctf", hours(2)), setTime("points.bin", hours(1));
+  setTime("older.ctf", -hours(2));  // made before its project's last change
+  setTime("newer.ctf", hours(1));   // made after it: skipped
+  setTime("binary.ctf", -hours(2));
   std::ofstream(dir_ / "empty.ctf") << "";  // newer, but empty: never a result
-  setTime("empty.cpr", hours(2)), setTime("empty.ctf", hours(1));
-  const ChildResult r = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
+  setTime("empty.ctf", hours(1));
+  const std::wstring all = L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr";
+  const ChildResult r = Run(all);
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_EQ(r.out, "up to date: " + Full("newer.cpr") + "\r\nWrote " + Full("older.ctf") + "\r\nWrote " +
                        Full("missing.ctf") + "\r\nWrote " + Full("binary.ctf") + "\r\nWrote " + Full("empty.ctf") +
                        "\r\n4 file(s) converted, 1 up to date\r\n");
   EXPECT_EQ(ReadBytes(dir_ / "newer.ctf"), "kept");
 
-  const ChildResult again = Run(L"--update older.cpr newer.cpr missing.cpr binary.cpr empty.cpr");
+  const ChildResult again = Run(all);
   EXPECT_EQ(again.exitCode, 0u);
   EXPECT_EQ(LinesStartingWith(again.out, "Wrote ").size(), 0u) << again.out;
   EXPECT_NE(again.out.find("0 file(s) converted, 5 up to date\r\n"), std::string::npos) << again.out;
+
+  // An edited project copied over the converted one with the times a copy
+  // gives it (Explorer, copy /Y, robocopy: the source's older last write,
+  // the destination's creation), and a points file written again.
+  std::ofstream(dir_ / "older.cpr", std::ios::binary)
+      << standin::ProjectText().Section("Project").Key("Mode", 2).Key("XCells", 3).Key("YCells", 1).Text();
+  setTime("older.cpr", -hours(3));
+  std::ofstream(dir_ / "binary.bin", std::ios::binary) << std::string(52, '\0');
+  const ChildResult changed = Run(all);
+  EXPECT_EQ(changed.exitCode, 0u) << changed.err;
+  EXPECT_EQ(LinesStartingWith(changed.out, "Wrote "), (std::vector<std::string>{Full("older.ctf"), Full("binary.ctf")}))
+      << changed.out;
+  EXPECT_NE(changed.out.find("2 file(s) converted, 3 up to date\r\n"), std::string::npos) << changed.out;
+  EXPECT_NE(ReadBytes(dir_ / "older.ctf").find("XCells\t3\r\n"), std::string::npos) << "the copied project";
 
   const ChildResult without = Run(L"newer.cpr");
   EXPECT_EQ(without.out, "Wrote " + Full("newer.ctf") + "\r\n1 file(s) converted\r\n") << "without --update";
@@ -415,8 +433,11 @@ TEST_F(CliTest, KeepGoingReportsEachFailedProjectAndConvertsTheRest) {
   fs::create_directories(dir_ / "out" / "b.ctf");  // the output cannot be created: code 5
   WriteProject("stop.cpr", 1);
   const std::string cannotOpen = "vantorel-cli: error: The core library cannot open the project \"" +
-                                 Full("lab\\b.cpr") + "\" (missing, unreadable or not a project file).\r\n" +
-                                 "  project: " + Full("lab\\b.cpr") + "\r\n";
+                                 Full("lab\\b.cpr") +
+                                 "\": it is not a project file the library can read, or a file it keeps beside it "
+                                 "(its points file, for example) is missing or cannot be read.\r\n"
+                                 "  project: " +
+                                 Full("lab\\b.cpr") + "\r\n";
   const struct {
     std::wstring arguments;
     DWORD exitCode;
@@ -461,8 +482,8 @@ TEST_F(CliTest, DryRunListsTheQueueAndConvertsNothing) {
     WriteProjectAt(dir_ / name);
     fs::last_write_time(dir_ / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
   }
-  std::ofstream(dir_ / "lab" / "Map2.ctf") << "kept";  // newer than its project
-  fs::last_write_time(dir_ / "lab" / "Map2.ctf", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  std::ofstream(dir_ / "lab" / "Map2.ctf") << "kept";  // newer than its project (whose times were set now)
+  fs::last_write_time(dir_ / "lab" / "Map2.ctf", fs::file_time_type::clock::now() + std::chrono::hours(1));
   const std::string lab = Full("lab") + "\\";
   const struct {
     std::wstring arguments;

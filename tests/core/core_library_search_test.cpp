@@ -76,12 +76,41 @@ TEST(CoreLibrarySearch, TheFirstPlaceHoldingTheLibraryIsUsed) {
     CoreLibrarySearchInputs inputs;
     if (c.option) inputs.option = opt;
     if (c.environment) inputs.environment = env;
-    if (c.remembered) inputs.remembered = mem;
+    if (c.remembered) inputs.remembered = {{mem, u"HKEY_CURRENT_USER\\Software\\Vantorel, value CoreLibrary"}};
     inputs.programFolder = prog;
     const CoreLibrarySearch search = SearchCoreLibrary(inputs, FakeFiles(folders, c.libraries));
     EXPECT_EQ(search.candidate, c.used);
     EXPECT_EQ(search.lookedIn, c.lookedIn);
   }
+}
+
+// Only a full path is taken from the registry; the user's value counts
+// before the machine's, and one that is not a full path is passed over and
+// named, so that the search goes on to the next place.
+TEST(CoreLibrarySearch, ARememberedValueIsUsedOnlyWhenItIsAFullPath) {
+  const std::u16string user = u"HKEY_CURRENT_USER\\Software\\Vantorel, value CoreLibrary";
+  const std::u16string machine = u"HKEY_LOCAL_MACHINE\\Software\\Vantorel, value CoreLibrary";
+  const auto notFull = [](const std::u16string& value, const std::u16string& where) {
+    return u"the remembered folder \"" + value + u"\" (" + where + u") is not a full path and is not used";
+  };
+  const FakeFiles files(
+      {u"C:\\mem", u"C:\\machine", u"lib", u"D:\\prog"},
+      {u"C:\\mem\\hklcore5.dll", u"C:\\machine\\hklcore5.dll", u"lib\\hklcore5.dll", u"D:\\prog\\hklcore5.dll"});
+  // Each case: the values found, the place used, the values passed over.
+  const auto expect = [&files](const std::vector<RememberedLibrary>& remembered, const CoreLibraryPlace& used,
+                               const std::vector<std::u16string>& ignored) {
+    CoreLibrarySearchInputs inputs;
+    inputs.remembered = remembered;
+    inputs.programFolder = u"D:\\prog";
+    const CoreLibrarySearch search = SearchCoreLibrary(inputs, files);
+    EXPECT_EQ(search.candidate, used);
+    EXPECT_EQ(search.ignored, ignored);
+  };
+  expect({{u"C:\\mem", user}, {u"C:\\machine", machine}}, {Source::Remembered, u"C:\\mem\\hklcore5.dll"}, {});
+  expect({{u"lib", user}, {u"C:\\machine", machine}}, {Source::Remembered, u"C:\\machine\\hklcore5.dll"},
+         {notFull(u"lib", user)});
+  expect({{u"lib", user}, {u"C:lib", machine}}, {Source::BesideProgram, u"D:\\prog\\hklcore5.dll"},
+         {notFull(u"lib", user), notFull(u"C:lib", machine)});
 }
 
 TEST(CoreLibrarySearch, APathNamesTheFileOrItsFolder) {

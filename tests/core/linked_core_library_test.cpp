@@ -2,13 +2,21 @@
 // the stand-in hklcore5.dll, reading the example project of the file layout.
 #include "core/linked_core_library.h"
 
+#include <windows.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/HKLCore5Lib.h"
 #include "core/register_with_core.h"
+#include "core/win32_core_library_binding.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/test_files.h"
+#include "win32/win32_module_path.h"
+#include "win32/win32_text.h"
 
 namespace {
 
@@ -52,6 +60,45 @@ TEST(LinkedCoreLibrary, ReadsTheExampleProjectThroughTheDll) {
   AppUnregister();
   EXPECT_EQ(core.PrjOpen(path.c_str()), 0);
   RegisterWithCore();
+}
+
+// A remembered folder that is not a full path (typed at install time as
+// CORELIBRARY=lib, or edited by hand) is passed over and named: resolved, it
+// would name a folder of the current one, which for Explorer's verb is the
+// projects' folder on a share. A hklcore5.dll planted there is never taken.
+TEST(CoreLibraryBinding, ARelativeRememberedFolderIsNotUsed) {
+  const TemporaryFolder folder("relative-remembered");
+  std::filesystem::create_directories(folder.Path() / "lib");
+  const std::filesystem::path beside =
+      std::filesystem::path(WideView(ModuleFileName(nullptr))).parent_path() / "hklcore5.dll";
+  std::filesystem::copy_file(beside, folder.Path() / "lib" / "hklcore5.dll");
+
+  // This process's HKEY_CURRENT_USER is a key of its own while the inputs
+  // are read, so that no other test sees the value.
+  const std::wstring own = L"Software\\Vantorel-test-" + std::to_wstring(GetCurrentProcessId());
+  HKEY overriding = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, own.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &overriding, nullptr),
+      ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, overriding), ERROR_SUCCESS);
+  RememberCoreLibrary(u"lib");
+  wchar_t previous[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(folder.Path().c_str());
+  const CoreLibrarySearchInputs inputs = CoreLibrarySearchInputsOfProcess(std::nullopt);
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(overriding);
+  RegDeleteTreeW(HKEY_CURRENT_USER, own.c_str());
+
+  const CoreLibraryBinding binding = BindCoreLibrary(inputs);
+  SetCurrentDirectoryW(previous);
+  ASSERT_EQ(inputs.remembered.size(), 1u);
+  ASSERT_TRUE(binding.bound);
+  EXPECT_EQ(std::filesystem::path(WideView(binding.file)), beside) << "beside the program, not .\\lib";
+  ASSERT_EQ(binding.ignored.size(), 1u);
+  EXPECT_EQ(binding.ignored[0],
+            u"the remembered folder \"lib\" (HKEY_CURRENT_USER\\Software\\Vantorel, value CoreLibrary) is not a full "
+            u"path and is not used");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(CoreCrashTest, TheConsoleConverterReportsItAndEnds) {
   const ChildResult r = cli.Run({files.a, files.b, files.c});
 
   EXPECT_EQ(r.exitCode, 1u);
-  EXPECT_EQ(r.out, "Wrote " + Utf8(OutputOf(files.a).wstring()) + "\r\n");
+  EXPECT_EQ(r.out, "Wrote " + Utf8(OutputOf(files.a).wstring()) + "\r\n1 file(s) converted\r\n");
   EXPECT_EQ(r.err, "vantorel-cli: error: " + CrashText(files.b) + "\r\n  project: " + Utf8(files.b) + "\r\n");
   files.ExpectFilesAfterTheCrash();
 }

@@ -85,7 +85,15 @@ void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 std::wstring Constant(const wchar_t* text, const std::wstring&) { return text; }
 
 std::wstring CannotOpen(const std::wstring& entry) {
-  return L"The core library cannot open the project \"" + entry + L"\" (missing, unreadable or not a project file).";
+  return L"The core library cannot open the project \"" + entry +
+         L"\": it is not a project file the library can read, or a file it keeps beside it (its points file, for "
+         L"example) is missing or cannot be read.";
+}
+
+std::wstring DoesNotExist(const std::wstring& entry) { return L"The project file \"" + entry + L"\" does not exist."; }
+
+std::wstring IsAFolder(const std::wstring& entry) {
+  return L"The project \"" + entry + L"\" is a folder, not a project file.";
 }
 
 std::wstring ItIsTheProject(const std::wstring& entry) {
@@ -343,10 +351,10 @@ const FaultCase kFaults[] = {
     {"OutputHeldByAReader", ArrangeOutputHeldByAReader, Ending::Error, 32, std::bind_front(Constant, L"Erreur E/S 32")},
     {"FailureAfterTheFirstBlock", ArrangeFailureAfterTheFirstBlock, Ending::Error, 0, NegativeMap},
     {"CloseFails", ArrangeCloseFails, Ending::Error, ERROR_UNEXP_NET_ERR, std::bind_front(Constant, L"Erreur E/S 59")},
-    {"ProjectMissing", ArrangeProjectMissing, Ending::Error, 0, CannotOpen},
+    {"ProjectMissing", ArrangeProjectMissing, Ending::Error, 0, DoesNotExist},
     {"PointsFileMissing", ArrangePointsFileMissing, Ending::Error, 0, CannotOpen},
     {"ProjectInvalid", ArrangeProjectInvalid, Ending::Error, 0, CannotOpen},
-    {"ProjectIsAFolder", ArrangeProjectIsAFolder, Ending::Error, 0, CannotOpen},
+    {"ProjectIsAFolder", ArrangeProjectIsAFolder, Ending::Error, 0, IsAFolder},
     {"ProjectOfMode1", ArrangeProjectOfMode1, Ending::StoppedOnMode, 0, nullptr},
     {"OutputWouldBeTheProjectItself", ArrangeOutputWouldBeTheProjectItself, Ending::Error, 0, ItIsTheProject},
     {"OutputWouldBeTheProjectInOtherCase", ArrangeOutputWouldBeTheProjectInOtherCase, Ending::Error, 0, ItIsTheProject},
@@ -480,9 +488,12 @@ TEST_P(CliFaultTest, ReportsTheErrorOnStderrAndConvertsTheRestOnceMended) {
       break;
   }
   EXPECT_EQ(r.exitCode, 1u);
-  EXPECT_EQ(r.out, wroteA) << "no count after an error";
+  EXPECT_EQ(r.out, wroteA + "1 file(s) converted\r\n") << "the count line after the error";
+  // An output error also names the output file.
   const std::string code = fault.code != 0 ? " (code " + std::to_string(fault.code) + ")" : "";
-  EXPECT_EQ(r.err, "vantorel-cli: error: " + Utf8(fault.text(b)) + code + "\r\n  project: " + Utf8(b) + "\r\n");
+  const std::string output = fault.code != 0 ? "  output: " + Utf8(OutputOf(b).wstring()) + "\r\n" : "";
+  EXPECT_EQ(r.err,
+            "vantorel-cli: error: " + Utf8(fault.text(b)) + code + "\r\n  project: " + Utf8(b) + "\r\n" + output);
   ExpectAbsent(OutputOf(c));
 
   arranged.mend();

@@ -199,7 +199,7 @@ TEST_P(LongRunCliTest, CtrlCStopsTheRunAndRemovesTheIncompleteOutput) {
   EXPECT_EQ(r.exitCode, 130u) << r.err;
   EXPECT_EQ(r.err, "vantorel-cli: interrupted while converting " + Utf8(huge.wstring()) +
                        "; its incomplete output was removed.\r\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, "0 file(s) converted\r\n");
   EXPECT_FALSE(fs::exists(output));
   EXPECT_EQ(TemporaryOf(output), fs::path());
 }

@@ -158,9 +158,13 @@ if [ "$bits" = 64 ]; then
     reg_exists 'HKLM\Software\Classes\SystemFileAssociations\.cpr\shell\Vantorel.ConvertToCTF' ||
     fail "per-machine: no verb under HKLM"
   reg_exists "$verb_file" && fail "per-machine: a verb under HKCU"
+  # The folder this user located in the window is the user's own (HKCU).
+  run reg add 'HKCU\Software\Vantorel' /v CoreLibrary /d 'C:\Acq' /f >/dev/null
   run msiexec /x "$(windows_path "$work/$(basename "$msi")")" /qn ALLUSERS=1 || fail "msiexec /x ALLUSERS=1 failed"
   [ ! -e "$machine" ] && ok "per-machine: removed" || fail "per-machine: left behind $(ls -A "$machine")"
   reg_exists 'HKLM\Software\Wow6432Node\Vantorel' && fail "per-machine: HKLM setting left"
+  reg_exists 'HKCU\Software\Vantorel' && fail "per-machine: the uninstalling user's remembered folder left" ||
+    ok "per-machine: the uninstalling user's remembered folder removed"
 fi
 
 [ "$failures" -eq 0 ] || { echo "installer ($bits): $failures failure(s)" >&2; exit 1; }

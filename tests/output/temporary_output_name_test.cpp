@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/utf8_text.h"
+#include "text/path_parts.h"
 
 namespace {
 
@@ -12,6 +13,24 @@ TEST(TemporaryOutputName, BesideTheOutputEndingInNeitherCtfNorCpr) {
   EXPECT_EQ(TemporaryOutputPath(u"C:\\maps\\b.ctf", 0x1a2b3c4d), u"C:\\maps\\b.ctf.1a2b3c4d.tmp");
   EXPECT_EQ(TemporaryOutputPath(u"b.ctf", 0), u"b.ctf.00000000.tmp");
   EXPECT_EQ(TemporaryOutputPath(u"\\\\lab\\share\\x.ctf", 0xffffffff), u"\\\\lab\\share\\x.ctf.ffffffff.tmp");
+}
+
+// A temporary's name fits in one folder entry (255 characters) wherever its
+// output's does: a long output name gives only its first 242 characters,
+// never half of a character beyond the Basic Multilingual Plane.
+TEST(TemporaryOutputName, FitsInOneFolderEntryWhereverTheOutputFits) {
+  const std::u16string fits(242, u'a'), longer(250, u'b');
+  EXPECT_EQ(TemporaryNameStem(fits), fits);
+  EXPECT_EQ(TemporaryNameStem(longer), longer.substr(0, 242));
+  EXPECT_EQ(TemporaryOutputPath(u"C:\\m\\" + longer, 0x1a2b3c4d),
+            u"C:\\m\\" + longer.substr(0, 242) + u".1a2b3c4d.tmp");
+  EXPECT_EQ(TemporaryOutputPath(u"C:\\m\\" + fits, 0).size(), 5 + kFolderEntryNameLimit);
+  // A pair of surrogates across the cut goes whole.
+  const std::u16string pair = std::u16string(241, u'c') + u"\U0001F600" + std::u16string(10, u'd');
+  EXPECT_EQ(TemporaryNameStem(pair), pair.substr(0, 241));
+  // The stem a long output's temporary gives back is the output's stem.
+  const std::u16string temporary(FileNameOf(TemporaryOutputPath(u"C:\\m\\" + longer, 7)));
+  EXPECT_EQ(OutputNameOfTemporary(temporary), TemporaryNameStem(longer));
 }
 
 TEST(TemporaryOutputName, OnlyTemporaryShapedNamesGiveTheirOutput) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "output/output_error.h"
+#include "output/temporary_output_name.h"
 #include "output/win32_output_file.h"
 #include "tests/support/temporary_folder.h"
 #include "win32/win32_handle.h"
@@ -62,10 +63,14 @@ class Win32OutputFileTest : public testing::Test {
     WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
 
-  // The temporaries of `output` in its folder.
+  // The temporaries of `output` in its folder (whose names take only the
+  // first part of a long output's name).
   static int Temporaries(const std::wstring& output) {
+    const std::size_t nameStart = output.rfind(L'\\') + 1;
+    const std::wstring stem(WideView(TemporaryNameStem(U16View(std::wstring_view(output).substr(nameStart)))));
     WIN32_FIND_DATAW found;
-    const UniqueFindHandle search(FindFirstFileW(SystemPath(output + L".*.tmp").c_str(), &found));
+    const UniqueFindHandle search(
+        FindFirstFileW(SystemPath(output.substr(0, nameStart) + stem + L".*.tmp").c_str(), &found));
     if (!search) return 0;
     int count = 0;
     do {
@@ -210,6 +215,89 @@ TEST_F(Win32OutputFileTest, PathsBeyondMaxPathWork) {
   EXPECT_EQ(Temporaries(path), 0);
   DeleteFileW(SystemPath(path).c_str());
   RemoveDirectoryW(SystemPath(sub).c_str());
+}
+
+// A folder entry's name holds at most 255 characters: an output whose name
+// nearly fills them is written under a temporary that still fits, and what
+// a power cut left of such an output is removed too (its path passes the
+// plain-path limit where the output's does not).
+TEST_F(Win32OutputFileTest, AnOutputWhoseNameNearlyFillsTheLimitIsWrittenAndItsLeftoversGo) {
+  for (const std::size_t length : {242u, 243u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::wstring name = std::wstring(length - 4, L'n') + L".ctf";
+    const std::wstring path = PathOf(name);
+    const std::wstring stem(WideView(TemporaryNameStem(U16View(name))));
+    ASSERT_LE(stem.size() + 13, kFolderEntryNameLimit);
+    const std::wstring leftover = PathOf(stem + L".0000abcd.tmp");
+    WriteFileBytes(leftover, "what a power cut left");
+    ASSERT_TRUE(Exists(leftover));
+    auto file = Win32OutputFile::Create(path);
+    EXPECT_FALSE(Exists(leftover));
+    file->Text().Write("a long name");
+    file->Close();
+    EXPECT_EQ(ContentOf(path), "a long name");
+    EXPECT_EQ(Temporaries(path), 0);
+  }
+}
+
+// Between the close of its own handle and the replacement, the complete
+// temporary is held, so that another converter that starts the same output
+// at that moment (and removes the leftovers nobody holds) leaves it alone.
+TEST_F(Win32OutputFileTest, AnotherConverterStartingTheSameOutputMeanwhileLeavesTheCompleteFileAlone) {
+  static std::wstring sameOutput;
+  static std::unique_ptr<Win32OutputFile> other;
+  sameOutput = PathOf(L"contested.ctf");
+  WriteFileBytes(sameOutput, "the earlier result");
+  static const auto closeThenStartAnother = [](HANDLE handle) -> BOOL {
+    const BOOL closed = CloseHandle(handle);
+    other = Win32OutputFile::Create(sameOutput);
+    return closed;
+  };
+  auto file = Win32OutputFile::Create(sameOutput);
+  file->Text().Write("complete");
+  Win32OutputFile::ReplaceCloseHandleForTests(+closeThenStartAnother);
+  std::int32_t code = 0;
+  try {
+    file->Close();
+  } catch (const OutputError& error) {
+    code = error.code();
+  }
+  Win32OutputFile::ReplaceCloseHandleForTests(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ContentOf(sameOutput), "complete");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->Abandon().removed);
+  other.reset();
+  EXPECT_EQ(Temporaries(sameOutput), 0);
+}
+
+// A share that lets files be created but not deleted: the temporary could be
+// neither put in place nor removed, so the folder is refused at once, in one
+// error that says which right is missing, and nothing is left where the
+// system allows it.
+TEST_F(Win32OutputFileTest, AFolderThatRefusesDeletionIsRefusedAtOnceAndLeavesNothing) {
+  const std::wstring path = PathOf(L"share.ctf");
+  WriteFileBytes(path, "the earlier result");
+  static const auto refuseDeletion = [](HANDLE, BOOL) -> BOOL {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  };
+  Win32OutputFile::ReplaceMarkForDeletionForTests(+refuseDeletion);
+  std::int32_t code = 0;
+  std::string detail;
+  try {
+    Win32OutputFile::Create(path);
+  } catch (const OutputError& error) {
+    code = error.code();
+    detail = error.detail();
+  }
+  Win32OutputFile::ReplaceMarkForDeletionForTests(nullptr);
+  EXPECT_EQ(code, ERROR_ACCESS_DENIED);
+  EXPECT_NE(detail.find("lets files be created but not deleted or renamed"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("rights to create, write, rename and delete files"), std::string::npos) << detail;
+  EXPECT_EQ(detail.find("was left behind"), std::string::npos) << detail;
+  EXPECT_EQ(ContentOf(path), "the earlier result");
+  EXPECT_EQ(Temporaries(path), 0);
 }
 
 TEST_F(Win32OutputFileTest, CreateFailuresGiveTheSystemCode) {

@@ -80,4 +80,17 @@ TEST(HasExtension, IgnoresTheCaseOfLatinLettersOnly) {
   EXPECT_FALSE(HasExtension(u"map.\u00C9t", u".\u00E9t"));
 }
 
+TEST(IsFullPath, OnlyPathsThatNeedNoCurrentFolderOrDrive) {
+  const struct {
+    std::u16string path;
+    bool full;
+  } cases[] = {
+      {u"C:\\Acq\\Bin", true}, {u"c:/acq", true},      {u"C:\\", true},   {u"\\\\srv\\share", true},
+      {u"\\\\?\\C:\\x", true}, {u"//srv/share", true}, {u"lib", false},   {u"C:lib", false},
+      {u"\\lib", false},       {u"..\\lib", false},    {u"C:", false},    {u"\\\\", false},
+      {u"\\\\\\x", false},     {u"", false},           {u"1:\\x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsFullPath(c.path), c.full) << Utf8(c.path);
+}
+
 }  // namespace

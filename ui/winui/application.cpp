@@ -2,28 +2,16 @@
 
 #include <commctrl.h>
 
-#include <vector>
-
 #include "ui/winui/application_title.h"
 #include "ui/winui/error_display.h"
 #include "ui/winui/user_dialogs.h"
+#include "win32/win32_module_path.h"
+#include "win32/win32_text.h"
 
 namespace winui {
-namespace {
-
-std::wstring ProgramPath(HINSTANCE instance) {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(instance, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length < buffer.size()) return std::wstring(buffer.data(), length);
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-}  // namespace
 
 Application::Application(HINSTANCE instance, UserDialogs& dialogs)
-    : instance_(instance), dialogs_(&dialogs), title_(ApplicationTitleFromPath(ProgramPath(nullptr))) {
+    : instance_(instance), dialogs_(&dialogs), title_(ApplicationTitleFromPath(WideFromU16(ModuleFileName(nullptr)))) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
 }

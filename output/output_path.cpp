@@ -1,4 +1,4 @@
-#include "conversion/output_path.h"
+#include "output/output_path.h"
 
 #include "text/path_parts.h"
 
