@@ -6,31 +6,8 @@
 
 #include "conversion/win32_project_file_problem.h"
 #include "output/win32_output_file.h"
-#include "text/decimal_utf16.h"
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
-
-ConsoleRunHost::ConsoleRunHost(std::vector<std::u16string> queue, ConsoleCount count)
-    : queue_(std::move(queue)), total_(static_cast<int>(queue_.size())), count_(count) {}
-
-std::atomic<bool>& ConsoleRunHost::InterruptFlag() {
-  static std::atomic<bool> flag{false};
-  return flag;
-}
-
-void ConsoleRunHost::RemoveQueueEntry(int index) {
-  queue_.erase(queue_.begin() + index);
-  if (index == 0) firstTaken_ = false;
-}
-
-bool ConsoleRunHost::SkipFailedProject() {
-  // An error after the entry was removed (none is thrown there today) must
-  // not take the next project with it.
-  if (!firstTaken_) return false;
-  RemoveQueueEntry(0);
-  ++failed_;
-  return true;
-}
 
 void ConsoleRunHost::SetProgressRange(std::int32_t maximum) { range_ = maximum; }
 
@@ -61,11 +38,11 @@ void ConsoleRunHost::ClearProgressLine() {
   progressLine_.Cleared();
 }
 
-// The run sets the status as it takes up the queue's first entry.
-void ConsoleRunHost::SetStatus(std::u16string_view) {
-  if (queue_.empty()) return;
-  firstTaken_ = true;
-  progressLine_.StartProject(total_ - static_cast<int>(queue_.size()) + 1, total_, queue_.front());
+void ConsoleRunHost::SetStatus(std::u16string_view text) {
+  // "Processing " and the project's path.
+  constexpr std::u16string_view kPrefix = u"Processing ";
+  if (text.starts_with(kPrefix)) text.remove_prefix(kPrefix.size());
+  progressLine_.StartProject(++place_, total_, text);
 }
 
 std::uint64_t ConsoleRunHost::NowMilliseconds() { return GetTickCount64(); }
@@ -77,17 +54,3 @@ std::unique_ptr<OutputFile> ConsoleRunHost::CreateOutput(std::u16string_view pat
 bool ConsoleRunHost::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
 
 std::string ConsoleRunHost::ProjectFileProblem(std::u16string_view project) { return Win32ProjectFileProblem(project); }
-
-void ConsoleRunHost::ProjectConverted(std::u16string_view, std::u16string_view output) {
-  ClearProgressLine();
-  ++converted_;
-  out_.WriteLine(u"Wrote " + std::u16string(output));
-}
-
-void ConsoleRunHost::ShowCountMessage(std::u16string_view) {
-  ClearProgressLine();
-  std::u16string line = CountMessage(converted_);
-  if (count_.upToDate) line += u", " + DecimalUtf16(*count_.upToDate) + u" up to date";
-  if (count_.countsFailures) line += u", " + DecimalUtf16(failed_) + u" failed";
-  out_.WriteLine(line);
-}

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_pass.h"
 #include "batch/queue_arguments.h"
 #include "batch/up_to_date.h"
 #include "batch/win32_folder_lister.h"
 #include "cli/command_line.h"
+#include "cli/win32_console_report.h"
 #include "cli/win32_console_run_host.h"
+#include "cli/win32_console_stop.h"
 #include "cli/win32_console_text.h"
 #include "conversion/conversion_run.h"
 #include "conversion/run_crash.h"
@@ -37,41 +40,6 @@ enum ExitCode : int {
   kStoppedOnMode = 3,
   kInterrupted = 130,
 };
-
-// Signalled once the run has ended and removed what it left incomplete.
-HANDLE RunEnded() {
-  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return event;
-}
-
-class SignalRunEnded {
- public:
-  SignalRunEnded() = default;
-  SignalRunEnded(const SignalRunEnded&) = delete;
-  SignalRunEnded& operator=(const SignalRunEnded&) = delete;
-  ~SignalRunEnded() { SetEvent(RunEnded()); }
-};
-
-// Runs on a thread of its own, made by the system for the event.
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      ConsoleRunHost::InterruptFlag() = true;
-      return TRUE;  // the run stops at its next point and cleans up
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      // The process ends as soon as this returns: stop the run and wait,
-      // within the few seconds the system allows, until it has removed its
-      // incomplete output.
-      ConsoleRunHost::InterruptFlag() = true;
-      WaitForSingleObject(RunEnded(), 4000);
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
 
 // With --update: the projects whose output was not made from them as they
 // are now (batch/up_to_date.h); each one left out is named on stdout.
@@ -126,125 +94,59 @@ Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
   return queue;
 }
 
-// Never says an incomplete output was removed unless it was.
-void ReportUnremoved(const ConversionRun& run, ConsoleText& err) {
-  if (run.Unremoved()) err.WriteLine(u"vantorel-cli: " + UnremovedOutputMessage(*run.Unremoved()));
-}
-
-// An error of a project on stderr: its text, the project, and the incomplete
-// output the run could not remove.
-void ReportProjectError(const std::u16string& text, const std::u16string& project, const ConversionRun& run,
-                        ConsoleText& err) {
-  err.WriteLine(u"vantorel-cli: error: " + text);
-  err.WriteLine(u"  project: " + project);
-  ReportUnremoved(run, err);
-}
-
-// The error a run ended on: its text (and code), the project, and for an
-// output error the output file and what the code means there.
-void ReportRunError(const std::exception& error, const ConversionRun& run, ConsoleText& err) {
-  const auto* outputError = dynamic_cast<const OutputError*>(&error);
-  if (outputError == nullptr) {
-    ReportProjectError(U16FromUtf8(error.what()), run.CurrentProject(), run, err);
-    return;
-  }
-  err.WriteLine(u"vantorel-cli: error: " + U16FromUtf8(error.what()) + u" (code " + DecimalUtf16(outputError->code()) +
-                u")");
-  err.WriteLine(u"  project: " + run.CurrentProject());
-  if (!run.CurrentProject().empty()) err.WriteLine(u"  output: " + OutputPathFor(run.CurrentProject()));
-  if (!outputError->detail().empty()) err.WriteLine(u"  " + U16FromUtf8(outputError->detail()));
-  ReportUnremoved(run, err);
-}
-
-// A crash while converting (the core library failing on a damaged project),
-// as an error of the project; with --keep-going also the projects left and
-// the count line. The process then ends with exit code 1 (kRunError): nothing
-// more is converted by it, even with --keep-going, as the library may no
-// longer work.
-void ReportCrash(const RunCrash& crash, const ConversionRun& run, ConsoleRunHost& host, bool keepGoing,
-                 ConsoleText& err) {
-  host.ClearProgressLine();
-  ReportProjectError(U16FromUtf8(RunCrashText(crash)), crash.project, run, err);
-  if (keepGoing && host.SkipFailedProject() && !host.queue().empty()) {
-    err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(host.queue().size())) +
-                  u" project(s) after it were not converted.");
-  }
-  host.ShowCountMessage(u"");
-}
-
-// A run that ended before its queue did, on stderr: the project of mode 0 or
-// 1 that stopped it, or the interruption.
-void ReportStop(const RunSummary& summary, const ConversionRun& run, ConsoleRunHost& host, ConsoleText& err) {
-  switch (summary.ending) {
-    case RunSummary::Ending::StoppedOnMode:
-      err.WriteLine(u"vantorel-cli: stopped: the project " + summary.project + u" has mode " +
-                    DecimalUtf16(summary.projectMode) + u", which ends the conversion; it and the " +
-                    DecimalUtf16(static_cast<long long>(host.queue().size()) - 1) +
-                    u" project(s) after it were not converted.");
-      ReportUnremoved(run, err);
-      break;
-    case RunSummary::Ending::Interrupted:
-      host.ClearProgressLine();
-      if (summary.project.empty()) {
-        err.WriteLine(u"vantorel-cli: interrupted.");
-      } else if (run.Unremoved()) {
-        err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project + u".");
-        ReportUnremoved(run, err);
-      } else {
-        err.WriteLine(u"vantorel-cli: interrupted while converting " + summary.project +
-                      u"; its incomplete output was removed.");
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-// The exit code of a run that ended without an error.
-ExitCode ExitCodeFor(const RunSummary& summary, int failed) {
-  switch (summary.ending) {
-    case RunSummary::Ending::StoppedOnMode:
+ExitCode ExitCodeFor(const BatchResult& result) {
+  switch (result.ending) {
+    case BatchResult::Ending::Done:
+      return result.failed > 0 ? kRunError : kAllConverted;
+    case BatchResult::Ending::Failed:
+      return kRunError;
+    case BatchResult::Ending::StoppedOnMode:
       return kStoppedOnMode;
-    case RunSummary::Ending::Interrupted:
+    case BatchResult::Ending::Interrupted:
       return kInterrupted;
-    default:
-      return failed > 0 ? kRunError : kAllConverted;
   }
+  return kRunError;
 }
 
-// Converts the queue with the bound core library. Without --keep-going the
-// first error ends the run; with it, the run is started again after each
-// project that failed, from the next one.
-ExitCode RunQueue(std::vector<std::u16string> queue, std::optional<int> upToDate, bool keepGoing, ConsoleText& err) {
-  RegisterWithCore();
+// Converts the projects with the bound core library in one pass, and ends
+// with the count line whatever ended the pass: a log always says how many
+// files were written. A crash of the core library is reported as a
+// failure of its project (with --keep-going also the projects left and the
+// count line), and the process then ends with exit code 1: nothing more is
+// converted by it, as the library may no longer work.
+ExitCode ConvertProjects(std::vector<std::u16string> projects, std::optional<int> upToDate, bool keepGoing,
+                         ConsoleText& out, ConsoleText& err) {
   LinkedCoreLibrary library;
   const Win32AnsiCodePage codePage;
-  ConsoleRunHost host(std::move(queue), {.upToDate = upToDate, .countsFailures = keepGoing});
   ConversionRun run(library, codePage);
-  RunEnded();  // made before the handler can need it
-  const SignalRunEnded signalOnReturn;
-  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-  const CrashGuard crashGuard(run, [&](const RunCrash& crash) { ReportCrash(crash, run, host, keepGoing, err); });
-  static_assert(static_cast<int>(CrashGuard::kExitCode) == kRunError);
-  for (;;) {
-    RunSummary summary;
-    try {
-      summary = run.Run(host);
-    } catch (const std::exception& e) {
-      host.ClearProgressLine();
-      ReportRunError(e, run, err);
-      // An error that no project caused (before the run took one up) would
-      // only come again: it ends the run, as without --keep-going.
-      if (!keepGoing || !host.SkipFailedProject()) {
-        host.ShowCountMessage(u"");  // a log always says how many files were written
-        return kRunError;
-      }
-      continue;
+  ConsoleStop stop;
+  ConsoleRunHost host(stop, static_cast<int>(projects.size()));
+  ConsoleReport report(host, out, err);
+  BatchPass pass(run, host, report, keepGoing);
+  const auto failedCount = [keepGoing](int failed) { return keepGoing ? std::optional<int>(failed) : std::nullopt; };
+
+  const CrashGuard crashGuard(run, [&](const RunCrash& crash) {
+    report.Failed({.project = crash.project,
+                   .text = U16FromUtf8(RunCrashText(crash)),
+                   .output = {},
+                   .detail = {},
+                   .unremoved = run.Unremoved() ? UnremovedOutputMessage(*run.Unremoved()) : u""});
+    if (keepGoing && pass.Left().size() > 1) {
+      err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(pass.Left().size() - 1)) +
+                    u" project(s) after it were not converted.");
     }
-    ReportStop(summary, run, host, err);
-    if (summary.ending == RunSummary::Ending::Interrupted) host.ShowCountMessage(u"");
-    return ExitCodeFor(summary, host.failed());
+    out.WriteLine(CountLine(pass.Converted(), upToDate, failedCount(pass.FailedSoFar() + 1)));
+  });
+  static_assert(static_cast<int>(CrashGuard::kExitCode) == kRunError);
+
+  BatchResult result;
+  {
+    const ConsoleStop::Busy busy(stop);
+    result = pass.Run(std::move(projects));
   }
+  host.ClearProgressLine();
+  out.WriteLine(CountLine(result.converted, upToDate, failedCount(result.failed)));
+  return ExitCodeFor(result);
 }
 
 int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
@@ -266,7 +168,8 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
     err.WriteLine(u"vantorel-cli: " + CoreLibraryProblemLine(core.problem));
     return kRunError;
   }
-  return RunQueue(std::move(queue.projects), upToDate, line.keepGoing, err);
+  RegisterWithCore();
+  return ConvertProjects(std::move(queue.projects), upToDate, line.keepGoing, out, err);
 }
 
 }  // namespace

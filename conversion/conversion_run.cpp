@@ -120,7 +120,7 @@ void ConversionRun::AbandonOutputNow() noexcept {
   if (output_ != nullptr) AbandonOutput();
 }
 
-RunSummary ConversionRun::Run(RunHost& host) {
+RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
   if (running_) return {};
   const RunningFlags flags(running_, converting_, output_);
   unremoved_.reset();
@@ -134,13 +134,13 @@ RunSummary ConversionRun::Run(RunHost& host) {
   summary.ending = RunSummary::Ending::QueueEmpty;
 
   host.ShowProgress();
-  while (host.QueueCount() > 0) {
+  while (queue.Count() > 0) {
     if (host.StopRequested()) {
       summary.ending = RunSummary::Ending::Interrupted;
       break;
     }
-    host.SelectQueueEntry(0);
-    currentProject_ = host.QueueEntry(0);
+    queue.SelectFirst();
+    currentProject_ = queue.First();
     host.SetStatus(u"Processing " + currentProject_);
 
     const std::u16string outputPath = OutputPathFor(currentProject_);
@@ -184,15 +184,11 @@ RunSummary ConversionRun::Run(RunHost& host) {
       break;
     }
     output_.reset();
-    host.RemoveQueueEntry(0);
+    queue.RemoveConverted(outputPath);
     converting_ = false;
     host.SetProgressPosition(0);
     ++summary.converted;
-    host.ProjectConverted(currentProject_, outputPath);
   }
   converting_ = false;
-
-  if (summary.ending != RunSummary::Ending::Interrupted) host.ShowCountMessage(CountMessage(summary.converted));
-  host.RequestTermination();
   return summary;
 }

@@ -1,14 +1,15 @@
 // The conversion run: works through the queue from its first entry, converts
 // each project into a Channel Text File beside it, removes each converted
-// entry, and reports the count. One implementation serves the main window and
-// the console converter; each supplies a RunHost.
+// entry, and says how it ended. One implementation serves the main window and
+// the console converter; each supplies a RunQueue and a RunHost, and acts on
+// the run's summary (the window shows the count and ends; the console prints
+// the count line).
 //
-// How a run ends:
-//  - the queue is empty, or a project of mode 0 or 1 stops it: the host shows
-//    the count message ("3 file(s) converted") and is asked to terminate;
+// How a run ends (RunSummary::Ending):
+//  - the queue is empty, or a project of mode 0 or 1 stops it;
 //  - the host asked to stop (window closed, Ctrl+C, the session ending): the
-//    run stops at the next phase or point, removes that project's incomplete
-//    file and asks the host to terminate, without the count message;
+//    run stops at the next phase or point and removes that project's
+//    incomplete file;
 //  - an error (OutputError, ProjectError) propagates out of Run(). The project
 //    and its file are closed and the incomplete file is emptied and deleted,
 //    the entry being converted stays first in the queue, entries converted
@@ -33,18 +34,27 @@
 class AnsiCodePage;
 class CoreLibrary;
 
+// The queue a run works through: entries are paths, the first is the next
+// to convert. Entries may be added at the end while a run is in progress
+// (they are converted by it); while ConversionRun::IsConverting(), the first
+// entry must not be removed by anyone but the run.
+class RunQueue {
+ public:
+  virtual ~RunQueue() = default;
+  virtual int Count() = 0;
+  virtual std::u16string First() = 0;
+  // The first entry is taken up: highlighted (the others keep their state).
+  virtual void SelectFirst() = 0;
+  // The first entry was converted into the complete, closed file `output`:
+  // it leaves the queue.
+  virtual void RemoveConverted(std::u16string_view output) = 0;
+};
+
+// What the run needs besides its queue: what the user sees, the clock and
+// the files.
 class RunHost {
  public:
   virtual ~RunHost() = default;
-
-  // The queue: entries are paths, the first is the next to convert. Entries
-  // may be added at the end while a run is in progress (they are converted by
-  // it); while ConversionRun::IsConverting(), entry 0 must not be removed by
-  // anyone but the run.
-  virtual int QueueCount() = 0;
-  virtual std::u16string QueueEntry(int index) = 0;
-  virtual void SelectQueueEntry(int index) = 0;  // highlight; others keep their state
-  virtual void RemoveQueueEntry(int index) = 0;
 
   // What the user sees during a run. The range never exceeds kProgressBarLimit
   // (larger maps are scaled down).
@@ -70,12 +80,6 @@ class RunHost {
   // empty when it can: asked when the core library cannot open a project, so
   // that the error says what is wrong where the program can tell.
   virtual std::string ProjectFileProblem(std::u16string_view /*project*/) { return {}; }
-
-  // Results. ProjectConverted follows every complete, closed output file.
-  virtual void ProjectConverted(std::u16string_view /*project*/, std::u16string_view /*output*/) {}
-  // Modal on the window: waits until the user dismisses it.
-  virtual void ShowCountMessage(std::u16string_view text) = 0;
-  virtual void RequestTermination() = 0;
 };
 
 inline constexpr std::int32_t kProgressBarLimit = 0x7FFFFFFF;
@@ -119,10 +123,10 @@ class ConversionRun {
 
   // The whole "Convert to CTF" command. A call while a run is in progress
   // (from a handler reached through ProcessPendingEvents) does nothing.
-  RunSummary Run(RunHost& host);
+  RunSummary Run(RunQueue& queue, RunHost& host);
 
   bool IsRunning() const noexcept { return running_; }
-  // True while queue entry 0 is the project being converted.
+  // True while the queue's first entry is the project being converted.
   bool IsConverting() const noexcept { return converting_; }
   // The project converted last or now; after an error, the one that failed.
   const std::u16string& CurrentProject() const noexcept { return currentProject_; }

@@ -21,8 +21,9 @@ std::string Win32ProjectFileProblem(std::u16string_view project) {
   }
   // Opened as the core library will open it, sharing everything: only what
   // keeps any reader out is a problem here.
-  const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file) return {};
   const DWORD code = GetLastError();
   text.append("file \"").append(Utf8FromUtf16(project)).append("\" ");

@@ -142,29 +142,36 @@ void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
   }
 }
 
-// The run shows the count and asks for termination itself, or stops without
-// them when the window was closed meanwhile; a click during a run does nothing.
+// A run that converted its queue, or that a project of mode 0 or 1 stopped,
+// shows the count and ends the program; one stopped because the window was
+// closed ends it without the count; one that ended on an error leaves the
+// window open (the error box shows it). A click during a run does nothing.
 // The taskbar button follows the bar: an error leaves it red, the end of a
 // run clears it.
 void TForm1::Button2Click() {
   runError_ = nullptr;
   RunSummary summary;
   try {
-    summary = run_.Run(*this);
+    summary = run_.Run(*this, *this);
   } catch (...) {
     runError_ = std::current_exception();
     if (taskbar_) taskbar_->SetError();
     throw;
   }
-  if (summary.ending != RunSummary::Ending::AlreadyRunning && taskbar_) taskbar_->Clear();
+  if (summary.ending == RunSummary::Ending::AlreadyRunning) return;
+  if (taskbar_) taskbar_->Clear();
+  if (summary.ending != RunSummary::Ending::Interrupted) ShowCountMessage(CountMessage(summary.converted));
+  App().Terminate();
 }
 
-// --- RunHost
+// --- RunQueue
 
-int TForm1::QueueCount() { return ListBox1.Count(); }
-std::u16string TForm1::QueueEntry(int index) { return U16FromWide(ListBox1.Item(index)); }
-void TForm1::SelectQueueEntry(int index) { ListBox1.SetSelected(index, true); }
-void TForm1::RemoveQueueEntry(int index) { ListBox1.Delete(index); }
+int TForm1::Count() { return ListBox1.Count(); }
+std::u16string TForm1::First() { return U16FromWide(ListBox1.Item(0)); }
+void TForm1::SelectFirst() { ListBox1.SetSelected(0, true); }
+void TForm1::RemoveConverted(std::u16string_view) { ListBox1.Delete(0); }
+
+// --- RunHost
 
 void TForm1::ShowProgress() {
   ProgressBar1.SetVisible(true);
@@ -201,8 +208,6 @@ void TForm1::ShowCountMessage(std::u16string_view text) {
   if (run_.Unremoved()) shown += L"\r\n\r\n" + WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));
   App().Dialogs().ShowMessage(Handle(), shown, App().Title(), MB_OK);
 }
-
-void TForm1::RequestTermination() { App().Terminate(); }
 
 // As the error box of any error of the run; the program ends when it is
 // dismissed (CrashGuard).

@@ -20,7 +20,7 @@
 #include "ui/winui/form.h"
 #include "ui/winui/taskbar_progress.h"
 
-class TForm1 : public winui::Form, private RunHost {
+class TForm1 : public winui::Form, private RunQueue, private RunHost {
  public:
   explicit TForm1(winui::Application& application);
   // The window goes first, while the controls and the run it reaches are
@@ -65,11 +65,13 @@ class TForm1 : public winui::Form, private RunHost {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // RunQueue: the list.
+  int Count() override;
+  std::u16string First() override;
+  void SelectFirst() override;
+  void RemoveConverted(std::u16string_view output) override;
+
   // RunHost: what the conversion run sees of the window.
-  int QueueCount() override;
-  std::u16string QueueEntry(int index) override;
-  void SelectQueueEntry(int index) override;
-  void RemoveQueueEntry(int index) override;
   void ShowProgress() override;
   void SetProgressRange(std::int32_t maximum) override;
   void SetProgressPosition(std::int32_t position) override;
@@ -80,8 +82,10 @@ class TForm1 : public winui::Form, private RunHost {
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
   std::string ProjectFileProblem(std::u16string_view project) override;
-  void ShowCountMessage(std::u16string_view text) override;
-  void RequestTermination() override;
+
+  // The count message of a run that ended (modal: waits until the user
+  // dismisses it).
+  void ShowCountMessage(std::u16string_view text);
 
   void ShowCrash(const RunCrash& crash);
 

@@ -37,10 +37,10 @@ class RunTest : public ::testing::Test {
   ConversionRun run{library, codePage};
 };
 
-TEST_F(RunTest, ConvertsEveryQueuedProjectThenReportsAndTerminates) {
+TEST_F(RunTest, ConvertsEveryQueuedProject) {
   AddProject("a"), AddProject("b"), AddProject("c");
   Queue({u"a", u"b", u"c"});
-  const RunSummary summary = run.Run(host);
+  const RunSummary summary = run.Run(host, host);
 
   EXPECT_EQ(summary.ending, RunSummary::Ending::QueueEmpty);
   EXPECT_EQ(summary.converted, 3);
@@ -51,8 +51,6 @@ TEST_F(RunTest, ConvertsEveryQueuedProjectThenReportsAndTerminates) {
     EXPECT_EQ(text.rfind("Channel Text File\r\n", 0), 0u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   }
-  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"3 file(s) converted"});
-  EXPECT_TRUE(host.terminationRequested);
   EXPECT_TRUE(host.progressShown);
   EXPECT_EQ(host.range, 2);
   EXPECT_EQ(host.position, 0);
@@ -61,17 +59,18 @@ TEST_F(RunTest, ConvertsEveryQueuedProjectThenReportsAndTerminates) {
   EXPECT_FALSE(run.IsRunning());
 }
 
-TEST_F(RunTest, EmptyQueueStillReportsAndTerminates) {
-  EXPECT_EQ(run.Run(host).converted, 0);
-  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"0 file(s) converted"});
-  EXPECT_TRUE(host.terminationRequested);
+TEST_F(RunTest, AnEmptyQueueEndsAtOnce) {
+  const RunSummary summary = run.Run(host, host);
+  EXPECT_EQ(summary.ending, RunSummary::Ending::QueueEmpty);
+  EXPECT_EQ(summary.converted, 0);
+  EXPECT_EQ(CountMessage(summary.converted), u"0 file(s) converted");
 }
 
 TEST_F(RunTest, ProjectOfModeOneStopsTheRunAndItsOutputKeepsWhatItHeld) {
   AddProject("a"), AddProject("b", 1), AddProject("c");
   Queue({u"a", u"b", u"c"});
   host.disk.files[u"C:\\m\\b.ctf"] = "older output";
-  const RunSummary summary = run.Run(host);
+  const RunSummary summary = run.Run(host, host);
 
   EXPECT_EQ(summary.ending, RunSummary::Ending::StoppedOnMode);
   EXPECT_EQ(summary.project, u"C:\\m\\b.cpr");
@@ -82,8 +81,6 @@ TEST_F(RunTest, ProjectOfModeOneStopsTheRunAndItsOutputKeepsWhatItHeld) {
   EXPECT_EQ(host.disk.files.at(u"C:\\m\\b.ctf"), "older output");
   EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\b.ctf", 0))) << "the incomplete file is removed";
   EXPECT_FALSE(Exists(u"C:\\m\\c.ctf"));
-  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"1 file(s) converted"});
-  EXPECT_TRUE(host.terminationRequested);
   EXPECT_EQ(library.OpenCount(), 0);
 }
 
@@ -130,7 +127,7 @@ TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndItsOutputAsItWas) {
     host.disk.files[failingOutput] = "older output";
 
     try {
-      run.Run(host);
+      run.Run(host, host);
       ADD_FAILURE() << "no error";
     } catch (const OutputError& e) {
       EXPECT_EQ(e.code(), c.outputErrorCode);
@@ -142,8 +139,6 @@ TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndItsOutputAsItWas) {
     }
     EXPECT_EQ(host.queue, (std::vector<std::u16string>{c.failing, u"C:\\m\\after.cpr"}));
     EXPECT_EQ(host.converted, std::vector<std::u16string>{u"C:\\m\\ok.ctf"});
-    EXPECT_TRUE(host.countMessages.empty());
-    EXPECT_FALSE(host.terminationRequested);
     EXPECT_EQ(run.CurrentProject(), c.failing);
     EXPECT_FALSE(run.IsRunning());
     EXPECT_EQ(library.OpenCount(), 0);
@@ -158,13 +153,11 @@ TEST_F(RunTest, ProgressIsScaledAndShowsTheExactPointWhereTheRunStops) {
   Queue({u"huge"});
   host.tick = 16;  // every point is due for the window
   host.onEvents = [&] { host.stop = host.eventRounds == 12; };
-  const RunSummary summary = run.Run(host);
+  const RunSummary summary = run.Run(host, host);
 
   EXPECT_EQ(summary.ending, RunSummary::Ending::Interrupted);
   EXPECT_EQ(host.range, 2000000000);
   EXPECT_EQ(host.position, 12 / 5);
-  EXPECT_TRUE(host.countMessages.empty()) << "no count message after a stop request";
-  EXPECT_TRUE(host.terminationRequested);
   EXPECT_FALSE(Exists(u"C:\\m\\huge.ctf"));
   EXPECT_EQ(host.queue.size(), 1u);
   EXPECT_EQ(library.OpenCount(), 0);
@@ -175,7 +168,7 @@ TEST_F(RunTest, ProgressIsScaledAndShowsTheExactPointWhereTheRunStops) {
   AddProject("big") = FakeProject{.mode = 2, .xCells = 1000, .yCells = 1000, .failAtPoint = 30};
   Queue({u"big"});
   host.tick = 2;
-  EXPECT_THROW(run.Run(host), std::runtime_error);
+  EXPECT_THROW(run.Run(host, host), std::runtime_error);
   EXPECT_EQ(host.eventRounds, 3);
   EXPECT_EQ(host.range, 1000000);
   EXPECT_EQ(host.position, 31);
@@ -197,7 +190,7 @@ TEST_F(RunTest, ASlowRoundOfEventsDoesNotSlowThePointsBetweenRounds) {
     Queue({u"slow"});
     host.tick = 1;        // every reading of the clock: 1 ms of work
     host.eventCost = 40;  // every round of events: 40 ms
-    const RunSummary summary = run.Run(host);
+    const RunSummary summary = run.Run(host, host);
 
     EXPECT_EQ(summary.converted, 1);
     const std::uint64_t readings = host.clock - host.eventCost * static_cast<std::uint64_t>(host.eventRounds);
@@ -215,15 +208,13 @@ TEST_F(RunTest, AStopRequestEndsAHugePhaseCount) {
   Queue({u"phases"});
   host.tick = 5;  // events every third phase
   host.onEvents = [&] { host.stop = host.eventRounds == 4; };
-  const RunSummary summary = run.Run(host);
+  const RunSummary summary = run.Run(host, host);
 
   EXPECT_EQ(summary.ending, RunSummary::Ending::Interrupted);
   EXPECT_EQ(summary.project, u"C:\\m\\phases.cpr");
   EXPECT_EQ(host.eventRounds, 4);
   EXPECT_EQ(host.range, -1) << "stopped before the points";
   EXPECT_FALSE(Exists(u"C:\\m\\phases.ctf"));
-  EXPECT_TRUE(host.countMessages.empty());
-  EXPECT_TRUE(host.terminationRequested);
   EXPECT_EQ(library.OpenCount(), 0);
 }
 
@@ -253,7 +244,7 @@ TEST_F(RunTest, AnIncompleteFileThatCannotBeRemovedIsLeftEmptyAndNamed) {
     const std::u16string temporary = TemporaryOutputPath(u"C:\\m\\held.ctf", 0);
     host.disk.deleteFails[temporary] = 5;
     try {
-      run.Run(host);
+      run.Run(host, host);
     } catch (const std::runtime_error&) {
     }
     ASSERT_TRUE(run.Unremoved().has_value());
@@ -267,7 +258,7 @@ TEST_F(RunTest, AnIncompleteFileThatCannotBeRemovedIsLeftEmptyAndNamed) {
   AddProject("next");
   host = FakeRunHost{};
   Queue({u"next"});
-  run.Run(host);
+  run.Run(host, host);
   EXPECT_FALSE(run.Unremoved().has_value());
   EXPECT_EQ(UnremovedOutputMessage({u"C:\\m\\x.ctf", 5, false}),
             u"The incomplete output C:\\m\\x.ctf could neither be removed (code 5) nor emptied; it is incomplete.");
@@ -281,16 +272,15 @@ TEST_F(RunTest, UserActionsDuringTheRun) {
   std::vector<bool> converting;
   host.onEvents = [&] {
     // A second "Convert to CTF" does nothing.
-    EXPECT_EQ(run.Run(host).ending, RunSummary::Ending::AlreadyRunning);
+    EXPECT_EQ(run.Run(host, host).ending, RunSummary::Ending::AlreadyRunning);
     converting.push_back(run.IsConverting());
     // A file chosen during the run joins it, once.
     if (host.eventRounds == 1) host.queue.push_back(u"C:\\m\\late.cpr");
   };
-  const RunSummary summary = run.Run(host);
+  const RunSummary summary = run.Run(host, host);
 
   EXPECT_EQ(summary.converted, 2);
   EXPECT_TRUE(host.queue.empty());
-  EXPECT_EQ(host.countMessages, std::vector<std::u16string>{u"2 file(s) converted"});
   EXPECT_EQ(converting, std::vector<bool>(5, true));
   EXPECT_FALSE(run.IsConverting());
 }
@@ -320,7 +310,7 @@ TEST_F(RunTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
   const std::vector<std::string> names = {"full", "sparse", "bare"};
 
   Queue({u"full", u"sparse", u"bare"});
-  run.Run(host);
+  run.Run(host, host);
   ASSERT_EQ(host.converted.size(), 3u);
   std::map<std::string, std::string> inOneRun;
   for (std::size_t i = 0; i < names.size(); ++i) inOneRun[names[i]] = host.disk.files.at(host.converted[i]);
@@ -329,7 +319,7 @@ TEST_F(RunTest, EachFileIsTheFileOfItsProjectConvertedAlone) {
     SCOPED_TRACE(name);
     host = FakeRunHost{};
     host.queue = {u"C:\\m\\" + std::u16string(name.begin(), name.end()) + u".cpr"};
-    run.Run(host);
+    run.Run(host, host);
     ASSERT_EQ(host.converted.size(), 1u);
     EXPECT_EQ(inOneRun[name], host.disk.files.at(host.converted[0]));
   }

@@ -63,16 +63,15 @@ class FakeOutputFile final : public OutputFile {
   TextOutput text_;
 };
 
-class FakeRunHost final : public RunHost {
+// The queue and the host in one, as the window is.
+class FakeRunHost final : public RunQueue, public RunHost {
  public:
   std::vector<std::u16string> queue;
-  std::set<int> selected;
+  int firstSelected = 0;  // how often the first entry was taken up
   bool progressShown = false;
   std::int32_t range = -1, position = -1;
   std::u16string status;
-  std::vector<std::u16string> converted;  // outputs, as ProjectConverted reports them
-  std::vector<std::u16string> countMessages;
-  bool terminationRequested = false;
+  std::vector<std::u16string> converted;  // outputs, as RemoveConverted names them
   std::uint64_t clock = 0;
   std::uint64_t tick = 0;       // added to the clock at every reading
   std::uint64_t eventCost = 0;  // what one round of events takes (a slow screen)
@@ -81,10 +80,13 @@ class FakeRunHost final : public RunHost {
   bool stop = false;
   FakeDisk disk;
 
-  int QueueCount() override { return static_cast<int>(queue.size()); }
-  std::u16string QueueEntry(int index) override { return queue.at(index); }
-  void SelectQueueEntry(int index) override { selected.insert(index); }
-  void RemoveQueueEntry(int index) override { queue.erase(queue.begin() + index); }
+  int Count() override { return static_cast<int>(queue.size()); }
+  std::u16string First() override { return queue.at(0); }
+  void SelectFirst() override { ++firstSelected; }
+  void RemoveConverted(std::u16string_view output) override {
+    queue.erase(queue.begin());
+    converted.emplace_back(output);
+  }
   void ShowProgress() override { progressShown = true; }
   void SetProgressRange(std::int32_t maximum) override { range = maximum; }
   void SetProgressPosition(std::int32_t p) override { position = p; }
@@ -106,7 +108,4 @@ class FakeRunHost final : public RunHost {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
   }
-  void ProjectConverted(std::u16string_view, std::u16string_view output) override { converted.emplace_back(output); }
-  void ShowCountMessage(std::u16string_view text) override { countMessages.emplace_back(text); }
-  void RequestTermination() override { terminationRequested = true; }
 };

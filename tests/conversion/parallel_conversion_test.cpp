@@ -231,7 +231,7 @@ class ParallelRunTest : public ::testing::Test {
 TEST_F(ParallelRunTest, AStopInTheMiddleOfTheMapLeavesNoFile) {
   host.tick = 16;  // every point is due for the window
   host.onEvents = [&] { host.stop = host.eventRounds == 5000; };
-  const RunSummary summary = run.Run(host);
+  const RunSummary summary = run.Run(host, host);
 
   EXPECT_EQ(summary.ending, RunSummary::Ending::Interrupted);
   EXPECT_EQ(host.position, 5000);
@@ -243,7 +243,7 @@ TEST_F(ParallelRunTest, AStopInTheMiddleOfTheMapLeavesNoFile) {
 TEST_F(ParallelRunTest, AnOutputErrorInTheMiddleOfTheMapRemovesTheFile) {
   host.disk.writeRoom[u"C:\\m\\big.ctf"] = 2 * TextOutput::kBufferSize;
   try {
-    run.Run(host);
+    run.Run(host, host);
     ADD_FAILURE() << "no error";
   } catch (const OutputError& e) {
     EXPECT_EQ(e.code(), 112);
@@ -255,10 +255,10 @@ TEST_F(ParallelRunTest, AnOutputErrorInTheMiddleOfTheMapRemovesTheFile) {
 
   // The same program converts the queue once the disk has room.
   host.disk.writeRoom.clear();
-  EXPECT_EQ(run.Run(host).converted, 2);
+  EXPECT_EQ(run.Run(host, host).converted, 2);
   FakeRunHost single;
   single.queue = {u"C:\\m\\big.cpr"};
-  ConversionRun(library, codePage, 1).Run(single);
+  ConversionRun(library, codePage, 1).Run(single, single);
   EXPECT_EQ(host.disk.files.at(u"C:\\m\\big.ctf"), single.disk.files.at(u"C:\\m\\big.ctf"));
 }
 

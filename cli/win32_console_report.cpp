@@ -1,0 +1,41 @@
+#include "cli/win32_console_report.h"
+
+#include "text/decimal_utf16.h"
+
+void ConsoleReport::Converted(std::u16string_view, std::u16string_view output) {
+  host_.ClearProgressLine();
+  out_.WriteLine(u"Wrote " + std::u16string(output));
+}
+
+// The error, the project, for an output error the output file and what the
+// code means there, and an incomplete file the run could not remove.
+void ConsoleReport::Failed(const ProjectFailure& failure) {
+  host_.ClearProgressLine();
+  err_.WriteLine(u"vantorel-cli: error: " + failure.text);
+  err_.WriteLine(u"  project: " + failure.project);
+  if (!failure.output.empty()) err_.WriteLine(u"  output: " + failure.output);
+  if (!failure.detail.empty()) err_.WriteLine(u"  " + failure.detail);
+  if (!failure.unremoved.empty()) err_.WriteLine(u"vantorel-cli: " + failure.unremoved);
+}
+
+void ConsoleReport::StoppedOnMode(std::u16string_view project, std::int32_t mode, std::size_t after,
+                                  std::u16string_view unremoved) {
+  host_.ClearProgressLine();
+  err_.WriteLine(u"vantorel-cli: stopped: the project " + std::u16string(project) + u" has mode " +
+                 DecimalUtf16(mode) + u", which ends the conversion; it and the " +
+                 DecimalUtf16(static_cast<long long>(after)) + u" project(s) after it were not converted.");
+  if (!unremoved.empty()) err_.WriteLine(u"vantorel-cli: " + std::u16string(unremoved));
+}
+
+void ConsoleReport::Interrupted(std::u16string_view project, std::u16string_view unremoved) {
+  host_.ClearProgressLine();
+  if (project.empty()) {
+    err_.WriteLine(u"vantorel-cli: interrupted.");
+  } else if (!unremoved.empty()) {
+    err_.WriteLine(u"vantorel-cli: interrupted while converting " + std::u16string(project) + u".");
+    err_.WriteLine(u"vantorel-cli: " + std::u16string(unremoved));
+  } else {
+    err_.WriteLine(u"vantorel-cli: interrupted while converting " + std::u16string(project) +
+                   u"; its incomplete output was removed.");
+  }
+}
