@@ -23,7 +23,13 @@ void SortByName(std::vector<FolderEntry>& entries, const NameRules& names) {
 
 bool NameRules::Less(std::u16string_view a, std::u16string_view b) const { return NaturalNameLess(a, b); }
 
-bool NameRules::SameIgnoringCase(char16_t a, char16_t b) const { return LatinLowerCase(a) == LatinLowerCase(b); }
+char16_t NameRules::CaseKey(char16_t c) const { return LatinLowerCase(c); }
+
+std::u16string NameRules::KeyOf(std::u16string_view name) const {
+  std::u16string key(name);
+  for (char16_t& c : key) c = CaseKey(c);
+  return key;
+}
 
 const NameRules& FolderLister::Names() const {
   static const NameRules portable;

@@ -63,7 +63,13 @@ class NameRules {
   // (only case differs) fall back to comparing their code units, so that
   // every listing sorts the same way.
   virtual bool Less(std::u16string_view a, std::u16string_view b) const;
-  virtual bool SameIgnoringCase(char16_t a, char16_t b) const;
+  // The character that stands for `c` and for every character the file
+  // system holds the same as `c` (its other case): names compare equal with
+  // case ignored exactly when their keys do.
+  virtual char16_t CaseKey(char16_t c) const;
+  bool SameIgnoringCase(char16_t a, char16_t b) const { return a == b || CaseKey(a) == CaseKey(b); }
+  // The name with every character replaced by its key.
+  std::u16string KeyOf(std::u16string_view name) const;
 };
 
 class FolderLister {

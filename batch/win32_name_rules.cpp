@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <string>
+#include <utility>
 
 #include "win32/win32_text.h"
 
@@ -14,10 +15,31 @@ bool Win32NameRules::Less(std::u16string_view a, std::u16string_view b) const {
   return order != 0 ? order < 0 : a < b;
 }
 
-// Ordinal with case ignored is how file names are compared: the system's
-// upper-case table, the same in every locale.
-bool Win32NameRules::SameIgnoringCase(char16_t a, char16_t b) const {
-  if (a == b) return true;
-  const wchar_t wideA = static_cast<wchar_t>(a), wideB = static_cast<wchar_t>(b);
-  return CompareStringOrdinal(&wideA, 1, &wideB, 1, TRUE) == CSTR_EQUAL;
+namespace {
+
+// Every character's upper case, made with one call of the system when a key
+// is first asked for (a call per character would cost more than the walk).
+const std::u16string& UpperCaseTable() {
+  static const std::u16string table = [] {
+    std::u16string keys(0x10000, u'\0');
+    for (std::size_t c = 0; c < keys.size(); ++c) keys[c] = static_cast<char16_t>(c);
+    // Two runs of whole characters, around the surrogates (which stand for
+    // themselves) and NUL; where the system refuses, characters stay
+    // themselves.
+    for (const auto& [first, end] : {std::pair<std::size_t, std::size_t>{1, 0xD800}, {0xE000, 0x10000}}) {
+      const std::u16string run = keys.substr(first, end - first);
+      std::u16string upper(run.size(), u'\0');
+      const int length = static_cast<int>(run.size());
+      if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, WideView(run).data(), length, WideBuffer(upper), length,
+                        nullptr, nullptr, 0) == length) {
+        keys.replace(first, run.size(), upper);
+      }
+    }
+    return keys;
+  }();
+  return table;
 }
+
+}  // namespace
+
+char16_t Win32NameRules::CaseKey(char16_t c) const { return UpperCaseTable()[c]; }

@@ -8,5 +8,7 @@
 class Win32NameRules final : public NameRules {
  public:
   bool Less(std::u16string_view a, std::u16string_view b) const override;
-  bool SameIgnoringCase(char16_t a, char16_t b) const override;
+  // The character's upper case by the system's invariant table, as file
+  // names are compared with case ignored (the same in every locale).
+  char16_t CaseKey(char16_t c) const override;
 };

@@ -1,8 +1,27 @@
 #include "cli/command_line.h"
 
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// A whole number of seconds from 1 to a day.
+std::optional<int> Seconds(std::u16string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int value = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c - u'0');
+  }
+  if (value < 1 || value > 86400) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   CommandLine line;
-  bool optionsEnded = false;
+  bool optionsEnded = false, watch = false, watchConverter = false, timing = false;
   for (auto next = arguments.begin(); next != arguments.end(); ++next) {
     const std::u16string& argument = *next;
     if (!optionsEnded && argument == u"--") {
@@ -19,6 +38,19 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       line.keepGoing = true;
     } else if (!optionsEnded && (argument == u"--dry-run" || argument == u"-n")) {
       line.dryRun = true;
+    } else if (!optionsEnded && argument == u"--watch") {
+      watch = true;
+    } else if (!optionsEnded && argument == u"--watch-converter") {
+      watchConverter = true;
+    } else if (!optionsEnded && (argument == u"--settle" || argument == u"--rescan")) {
+      const std::optional<int> seconds = next + 1 == arguments.end() ? std::nullopt : Seconds(next[1]);
+      if (!seconds) {
+        line.problem = argument + u" needs a whole number of seconds from 1 to 86400";
+        return line;
+      }
+      (argument == u"--settle" ? line.settleSeconds : line.rescanSeconds) = *seconds;
+      timing = true;
+      ++next;
     } else if (!optionsEnded && argument == u"--core-library") {
       if (next + 1 == arguments.end() || next[1].empty()) {
         line.problem = u"--core-library needs the path of hklcore5.dll or of its folder";
@@ -36,6 +68,30 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       line.projects.push_back(argument);
     }
   }
+  if (watchConverter) {
+    // The watch's own converter: its projects come on its input.
+    line.action = line.coreLibrary ? CommandLine::Action::WatchConverter : CommandLine::Action::UsageError;
+    if (!line.coreLibrary) line.problem = u"--watch-converter needs --core-library";
+    return line;
+  }
+  if (watch) {
+    if (line.update || line.keepGoing || line.dryRun) {
+      line.problem =
+          u"--watch converts what is due and goes on past failures by itself: it takes no --update, "
+          u"--keep-going or --dry-run";
+      return line;
+    }
+    if (line.projects.empty()) {
+      line.problem = u"no folder given to watch";
+      return line;
+    }
+    line.action = CommandLine::Action::Watch;
+    return line;
+  }
+  if (timing) {
+    line.problem = u"--settle and --rescan belong to --watch";
+    return line;
+  }
   if (line.projects.empty()) {
     line.problem = u"no project given";
     return line;
@@ -47,6 +103,8 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 std::u16string UsageText() {
   return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--core-library PATH]\r\n"
          u"                   [--] PROJECT...\r\n"
+         u"       vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS]\r\n"
+         u"                   [--core-library PATH] [--] FOLDER...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
          u"under the same name with the extension .ctf, and prints one line per\r\n"
@@ -65,8 +123,9 @@ std::u16string UsageText() {
          u"                project and no folder is a usage error\r\n"
          u"\r\n"
          u"  --update          convert only what is new: a project whose .ctf (not empty)\r\n"
-         u"                    was made after the last change (write or creation) of the\r\n"
-         u"                    project and of its points file is skipped and reported as\r\n"
+         u"                    was made after the last change of each of its files (the\r\n"
+         u"                    project and every file beside it with its name and another\r\n"
+         u"                    extension, map1.* for map1.cpr) is skipped and reported as\r\n"
          u"                    \"up to date: PATH\"; the count line then reads\r\n"
          u"                    \"N file(s) converted, M up to date\"\r\n"
          u"  --keep-going, -k  a project that fails (it cannot be opened, its file cannot\r\n"
@@ -85,6 +144,17 @@ std::u16string UsageText() {
          u"                    beside this program, then on the system's search path.\r\n"
          u"                    When it is not found or cannot be used, one line on stderr\r\n"
          u"                    says why and the exit code is 1; nothing is converted\r\n"
+         u"  --watch           run until stopped, converting each project under the\r\n"
+         u"                    FOLDERs (and their subfolders) once it is finished: due by\r\n"
+         u"                    --update's rules, its files unchanged for --settle seconds\r\n"
+         u"                    and written by no other program; each line starts with the\r\n"
+         u"                    date and time; Ctrl+C ends it with the count line (exit\r\n"
+         u"                    code 130), the end of the session or a scheduled task with\r\n"
+         u"                    exit code 0\r\n"
+         u"  --settle SECONDS  with --watch: how long a project's files must stay\r\n"
+         u"                    unchanged before it is converted (default 30)\r\n"
+         u"  --rescan SECONDS  with --watch: how often every folder is looked through\r\n"
+         u"                    whole, for shares that tell no changes (default 300)\r\n"
          u"  --version         show the program's version\r\n"
          u"  --help, -h        show this text\r\n"
          u"  --                what follows is a project even when it starts with \"-\"\r\n"

@@ -1,7 +1,11 @@
 // The console converter's command line:
 // `vantorel-cli [--update] [--keep-going] [--dry-run] [--core-library PATH]
 // [--] PROJECT...`, where a project may also be a folder or a wildcard
-// (expanded by the caller).
+// (expanded by the caller), or
+// `vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS]
+// [--core-library PATH] [--] FOLDER...`. The watch starts the converter as
+// `vantorel-cli --watch-converter --core-library FILE` for each set of
+// finished projects, which it reads from the standard input.
 #pragma once
 
 #include <optional>
@@ -9,7 +13,7 @@
 #include <vector>
 
 struct CommandLine {
-  enum class Action { Convert, Help, Version, UsageError };
+  enum class Action { Convert, Watch, WatchConverter, Help, Version, UsageError };
   Action action = Action::UsageError;
   std::vector<std::u16string> projects;  // as given; expanded and made full by the caller
   bool update = false;                   // --update: skip projects whose output is up to date
@@ -18,6 +22,10 @@ struct CommandLine {
   std::u16string problem;                // for UsageError
   // --core-library: hklcore5.dll or its folder.
   std::optional<std::u16string> coreLibrary;
+  // --watch: the folders are in `projects`; how long a project's files must
+  // be quiet, and how often every folder is looked through (seconds).
+  int settleSeconds = 30;
+  int rescanSeconds = 300;
 };
 
 // `arguments` excludes the program name.

@@ -21,9 +21,9 @@ void ConsoleReport::Failed(const ProjectFailure& failure) {
 void ConsoleReport::StoppedOnMode(std::u16string_view project, std::int32_t mode, std::size_t after,
                                   std::u16string_view unremoved) {
   host_.ClearProgressLine();
-  err_.WriteLine(u"vantorel-cli: stopped: the project " + std::u16string(project) + u" has mode " +
-                 DecimalUtf16(mode) + u", which ends the conversion; it and the " +
-                 DecimalUtf16(static_cast<long long>(after)) + u" project(s) after it were not converted.");
+  err_.WriteLine(u"vantorel-cli: stopped: the project " + std::u16string(project) + u" has mode " + DecimalUtf16(mode) +
+                 u", which ends the conversion; it and the " + DecimalUtf16(static_cast<long long>(after)) +
+                 u" project(s) after it were not converted.");
   if (!unremoved.empty()) err_.WriteLine(u"vantorel-cli: " + std::u16string(unremoved));
 }
 

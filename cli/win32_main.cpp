@@ -12,10 +12,13 @@
 #include "batch/up_to_date.h"
 #include "batch/win32_folder_lister.h"
 #include "cli/command_line.h"
+#include "cli/exit_codes.h"
+#include "cli/win32_console_core_library.h"
 #include "cli/win32_console_report.h"
 #include "cli/win32_console_run_host.h"
 #include "cli/win32_console_stop.h"
 #include "cli/win32_console_text.h"
+#include "cli/win32_watch.h"
 #include "conversion/conversion_run.h"
 #include "conversion/run_crash.h"
 #include "conversion/win32_ansi_code_page.h"
@@ -32,14 +35,6 @@
 #include "win32/win32_text.h"
 
 namespace {
-
-enum ExitCode : int {
-  kAllConverted = 0,
-  kRunError = 1,
-  kUsageError = 2,
-  kStoppedOnMode = 3,
-  kInterrupted = 130,
-};
 
 // With --update: the projects whose output was not made from them as they
 // are now (batch/up_to_date.h); each one left out is named on stdout.
@@ -162,13 +157,7 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   // The core library is found and checked before anything is converted (a
   // dry run, which converts nothing, needs none: a scheduler's machine may
   // list the work without the acquisition software).
-  const CoreLibraryBinding core = BindCoreLibrary(CoreLibrarySearchInputsOfProcess(line.coreLibrary));
-  for (const std::u16string& ignored : core.ignored) err.WriteLine(u"vantorel-cli: warning: " + ignored + u".");
-  if (!core.bound) {
-    err.WriteLine(u"vantorel-cli: " + CoreLibraryProblemLine(core.problem));
-    return kRunError;
-  }
-  RegisterWithCore();
+  if (!BindCoreLibraryForConsole(line.coreLibrary, err)) return kRunError;
   return ConvertProjects(std::move(queue.projects), upToDate, line.keepGoing, out, err);
 }
 
@@ -193,6 +182,10 @@ int wmain(int argc, wchar_t** argv) {
     case CommandLine::Action::Version:
       out.WriteLine(u"vantorel-cli " VANTOREL_VERSION_TEXT);
       return kAllConverted;
+    case CommandLine::Action::Watch:
+      return RunWatchCommand(line, out, err);
+    case CommandLine::Action::WatchConverter:
+      return RunWatchConverter(line, out, err);
     case CommandLine::Action::Convert:
       break;
   }

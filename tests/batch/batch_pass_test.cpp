@@ -29,8 +29,7 @@ class RecordingReport final : public BatchReport {
     if (!failure.output.empty()) line += " [output " + Utf8FromUtf16(failure.output) + "]";
     lines.push_back(line);
   }
-  void StoppedOnMode(std::u16string_view project, std::int32_t mode, std::size_t after,
-                     std::u16string_view) override {
+  void StoppedOnMode(std::u16string_view project, std::int32_t mode, std::size_t after, std::u16string_view) override {
     lines.push_back("stopped " + Utf8FromUtf16(project) + " mode " + std::to_string(mode) + ", " +
                     std::to_string(after) + " after");
   }

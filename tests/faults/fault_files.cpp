@@ -79,19 +79,6 @@ std::string ProjectText(int mode, long long xCells, long long yCells, const std:
 
 namespace {
 
-// Starts a Unix program as a user's shell would. Wine runs it apart from its
-// own processes: the handle does not tell when it ends.
-bool StartUnix(const std::wstring& command) {
-  std::wstring line = command;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  const UniqueHandle thread(process.hThread), program(process.hProcess);
-  return true;
-}
-
 // Waits (bounded) until the folder entry exists or not, as asked.
 bool WaitForEntry(const fs::path& path, bool present) {
   for (int i = 0; i < 3000; ++i) {
@@ -111,12 +98,13 @@ bool HasEntry(const fs::path& path) {
 bool MakeUnixSymlink(const fs::path& link, const std::string& target) {
   const std::string unixLink = UnixPathOf(link);
   return !unixLink.empty() &&
-         StartUnix(L"/bin/ln -s \"" + fs::path(target).wstring() + L"\" \"" + fs::path(unixLink).wstring() + L"\"") &&
+         StartUnixProgram(L"/bin/ln -s \"" + fs::path(target).wstring() + L"\" \"" + fs::path(unixLink).wstring() +
+                          L"\"") &&
          WaitForEntry(link, true);
 }
 
 bool RemoveUnixSymlink(const fs::path& link) {
   const std::string unixLink = UnixPathOf(link);
-  return !unixLink.empty() && StartUnix(L"/bin/rm -f \"" + fs::path(unixLink).wstring() + L"\"") &&
+  return !unixLink.empty() && StartUnixProgram(L"/bin/rm -f \"" + fs::path(unixLink).wstring() + L"\"") &&
          WaitForEntry(link, false);
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win32/win32_handle.h"
+
 namespace fs = std::filesystem;
 
 fs::path WindowsPathOfUnix(std::string unixPath) {
@@ -19,4 +21,16 @@ std::string UnixPathOf(const fs::path& path) {
   const std::string name = std::string(folder) + "/" + path.filename().string();
   HeapFree(GetProcessHeap(), 0, folder);
   return name;
+}
+
+bool StartUnixProgram(const std::wstring& command) {
+  std::wstring line = command;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  const UniqueHandle thread(process.hThread), program(process.hProcess);
+  return true;
 }

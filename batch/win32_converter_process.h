@@ -1,0 +1,30 @@
+// The watch's converter on Windows: each set of finished projects is
+// converted by a process of its own, the console converter started again as
+// "vantorel-cli --watch-converter --core-library FILE", which reads the
+// projects from its input, one per line, and tells what became of each on
+// its output (batch/converter_lines.h). A crash of the core library on a
+// damaged project ends that process only: the watch reports it and goes on.
+// The converters share the watch's console (Ctrl+C stops them too, and each
+// leaves the output it was writing as it was) and belong to a job that ends
+// them with the watch, however it ends.
+#pragma once
+
+#include <string>
+
+#include "batch/watch_loop.h"
+#include "win32/win32_handle.h"
+
+class Win32ConverterProcess final : public WatchConverter {
+ public:
+  // `program`: the console converter; `coreLibrary`: the library its
+  // converters bind (the one the watch found and checked).
+  Win32ConverterProcess(std::u16string program, std::u16string coreLibrary);
+
+  void Convert(const std::vector<std::u16string>& projects,
+               const std::function<void(const WatchOutcome&)>& outcome) override;
+
+ private:
+  std::u16string program_;
+  std::u16string coreLibrary_;
+  UniqueHandle job_;
+};

@@ -1,0 +1,32 @@
+// What the watch tells, as the console shows it: every line starts with the
+// local date and time ("2026-12-16 23:10:05 "); written files, the folders
+// and their outages on stdout, failures on stderr.
+#pragma once
+
+#include "batch/watch_loop.h"
+#include "cli/win32_console_text.h"
+
+class ConsoleWatchReport final : public WatchReport {
+ public:
+  ConsoleWatchReport(ConsoleText& out, ConsoleText& err) : out_(out), err_(err) {}
+
+  void Started(const std::vector<std::u16string>& folders, const WatchSettings& settings) override;
+  void NoNotifications(std::u16string_view folder) override;
+  void Converted(std::u16string_view project, std::u16string_view output) override;
+  void Failed(const ProjectFailure& failure) override;
+  void Crashed(const ProjectFailure& failure) override;
+  void Unfinished(std::u16string_view project, std::int32_t mode) override;
+  void FolderLost(std::u16string_view folder, std::u16string_view problem) override;
+  void FolderBack(std::u16string_view folder) override;
+  void SubfolderUnreadable(std::u16string_view folder, std::u16string_view problem) override;
+  // The end: that it stopped, then the count line.
+  void Stopped(const WatchCounts& counts);
+
+ private:
+  void Line(ConsoleText& stream, std::u16string_view text);
+  void FailureLines(std::u16string_view first, const ProjectFailure& failure);
+
+  ConsoleText& out_;
+  ConsoleText& err_;
+  std::uint64_t rescanSeconds_ = 0;
+};
