@@ -47,7 +47,8 @@ constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
 FolderListing Win32FolderLister::List(std::u16string_view folder) {
   const std::wstring pattern = LongPathForm(WideView(JoinPath(folder, u"*")), kWidePathPlainLimit);
   WIN32_FIND_DATAW data{};
-  const UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+  const UniqueFindHandle find(
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
   FolderListing listing;
   if (!find) {
     const DWORD code = GetLastError();
