@@ -345,8 +345,9 @@ TEST_F(StartupTest, WithoutTheCoreLibraryOneMessageServesEveryStart) {
 // Any program on the desktop can send or post the window's messages: the
 // window layer's error message and WM_DPICHANGED, whose parameters would be
 // pointers, sent with an address of this program and posted with one that
-// is nowhere, are refused; the window lives, shows nothing and still takes
-// a second start's paths.
+// is nowhere, and WM_DROPFILES posted with handles that are no block of the
+// window's program, are refused; the window lives, shows nothing and still
+// takes a second start's paths.
 TEST_F(StartupTest, MessagesWithPointersFromAnotherProgramAreRefused) {
   PutLibraryBeside();
   WriteProject(L"a.cpr");
@@ -363,6 +364,11 @@ TEST_F(StartupTest, MessagesWithPointersFromAnotherProgramAreRefused) {
     SendMessageTimeoutW(form, message, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&here), SMTO_NORMAL, 60000,
                         &result);
     PostMessageW(form, message, MAKEWPARAM(144, 144), 0x10);
+  }
+  static const char kNamesHere[64] = {20};
+  for (const void* drop :
+       {reinterpret_cast<const void*>(0x10), static_cast<const void*>(&here), static_cast<const void*>(kNamesHere)}) {
+    PostMessageW(form, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
   }
   ChildProcess second;
   Start(second, L"b.cpr");

@@ -9,6 +9,7 @@
 #include "ui/winui/application.h"
 #include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
+#include "ui/winui/dropped_files.h"
 #include "ui/winui/window_class.h"
 
 namespace winui {
@@ -17,17 +18,6 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
-
-std::vector<std::wstring> DroppedPaths(HDROP drop) {
-  std::vector<std::wstring> paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    paths.push_back(std::move(path));
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -110,16 +100,10 @@ LRESULT Form::OnCtlColor(HDC dc) {
   return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
 }
 
+// The handle may come from another program and mean nothing here: it is read
+// only as far as it is a dropped-files block of this program.
 void Form::OnDropFiles(HDROP drop) {
-  std::vector<std::wstring> paths;
-  try {
-    paths = DroppedPaths(drop);
-  } catch (...) {
-    DragFinish(drop);
-    throw;
-  }
-  DragFinish(drop);
-  OnDropFiles(paths);
+  if (const auto paths = TakeDroppedFiles(drop)) OnDropFiles(*paths);
 }
 
 // Only the error this thread's own report is handing over: the message itself
