@@ -1,7 +1,5 @@
 #include "ui/hand_over_claim.h"
 
-#include <cwctype>
-
 namespace {
 
 constexpr wchar_t kNamePrefix[] = L"Local\\Vantorel-hand-over-";
@@ -22,7 +20,7 @@ bool IsClaimName(std::wstring_view name) {
   const std::size_t dash = rest.find(L'-');
   if (dash == 0 || dash == std::wstring_view::npos || dash + 1 == rest.size() || rest.size() > 32) return false;
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (i != dash && !std::iswdigit(rest[i])) return false;
+    if (i != dash && (rest[i] < L'0' || rest[i] > L'9')) return false;
   }
   return true;
 }
