@@ -1,13 +1,17 @@
 // Program start-up: one window for many starts (a start with paths hands them
 // to the open window and ends), the core library found before anything uses
-// it, the application object, the main window (which registers with the core
-// library), projects named on the command line, the message loop; exit code 0
-// (1 when the user gave up locating the core library).
+// it (while the user locates it, other starts hand their paths to this one
+// instead of asking too), the application object, the main window (which
+// registers with the core library), projects named on the command line and
+// handed over, the message loop; exit code 0 (1 when the user gave up
+// locating the core library, also for the starts that had handed their paths
+// to that start).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "numbers/fpu_control.h"
 #include "ui/Unit1.h"
 #include "ui/core_library_prompt.h"
+#include "ui/hand_over_inbox.h"
 #include "ui/winui/application.h"
 #include "ui/winui/user_dialogs.h"
 #include "win32/win32_full_path.h"
@@ -41,14 +46,34 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const std::vector<std::wstring> paths = PathsOnCommandLine();
 
   StartupLock lock;
-  if (!paths.empty()) {
-    if (const HWND open = FindOpenWindow(); open != nullptr && HandPathsTo(open, paths)) return 0;
+  switch (HandToOpenWindow(paths)) {
+    case HandOverResult::kTaken:
+      return 0;
+    case HandOverResult::kCancelled:
+      return 1;
+    case HandOverResult::kNotTaken:
+      break;
   }
 
   winui::Win32UserDialogs dialogs;
   winui::Application application(instance, dialogs);
   SystemCoreLibraryAccess core;
-  if (!BindCoreLibraryForWindow(core, dialogs, application.Title())) return 1;
+  // Made only when the user is asked: the starts waiting for the lock then
+  // hand their paths to this one, and end.
+  std::optional<HandOverInbox> inbox;
+  const bool bound = BindCoreLibraryForWindow(core, dialogs, application.Title(), [&] {
+    try {
+      inbox.emplace(application);
+      inbox->CreateHandle();
+      lock.Release();
+    } catch (...) {
+      inbox.reset();  // the other starts wait for the lock instead
+    }
+  });
+  if (!bound) {
+    if (inbox) inbox->RefuseAsCancelled();
+    return 1;
+  }
 
   TForm1 form(application);
   try {
@@ -58,11 +83,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     return 0;
   }
   application.SetMainWindow(form.Handle());
-  lock.Release();  // the window can be found now
-  try {
-    form.QueuePaths(paths);
-  } catch (...) {
-    application.ShowException(std::current_exception());  // the window still opens
+  // The window can be found now: what comes later goes to it. Each start's
+  // paths are queued as that start's own hand-over would be: a folder that
+  // cannot be read stops only the paths that came with it.
+  std::vector<std::vector<std::wstring>> queued{paths};
+  if (inbox) {
+    for (std::vector<std::wstring>& handed : inbox->TakePaths()) queued.push_back(std::move(handed));
+    inbox.reset();
+  }
+  lock.Release();
+  for (const std::vector<std::wstring>& start : queued) {
+    try {
+      form.QueuePaths(start);
+    } catch (...) {
+      application.ShowException(std::current_exception());  // the window still opens
+    }
   }
   form.Show(showCommand);
   SetFocus(form.Button1.Handle());

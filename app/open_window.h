@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/win32_handle.h"
+
 // Held from the start until the window exists (or the program ends): starts
 // made at the same moment wait for it, so that the first one's window is
 // there to be found and no second window opens beside it.
@@ -21,13 +23,21 @@ class StartupLock {
   void Release();
 
  private:
-  HANDLE mutex_ = nullptr;
+  UniqueHandle mutex_;
   bool held_ = false;
 };
 
-// The open main window of this program file and user, or null.
-HWND FindOpenWindow();
+// What became of a start's paths.
+enum class HandOverResult {
+  kTaken,      // an open window took them: this start ends
+  kCancelled,  // the start that was to take them was cancelled by its user: this one ends as it did
+  kNotTaken,   // no window took them: this start opens its own
+};
 
-// Hands the paths (full paths) to the window; false when it did not take
-// them (it closed meanwhile, or does not answer).
-bool HandPathsTo(HWND window, const std::vector<std::wstring>& paths);
+// Hands the paths (full paths) to the open window of this program and user;
+// a start without paths looks only for a start that asks the user to locate
+// the core library (HandOverInbox), as it would ask too. Each window tried
+// decides once (HandOverClaim): a busy window is waited for, up to minutes;
+// a window that has reached its end is waited for until it has ended, and
+// the next one is tried; a window that goes away meanwhile too.
+HandOverResult HandToOpenWindow(const std::vector<std::wstring>& paths);

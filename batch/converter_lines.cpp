@@ -101,7 +101,8 @@ std::vector<WatchOutcome> UntoldOutcomes(const std::vector<std::u16string>& proj
     if (!blamed) {
       blamed = true;
       outcome.kind = WatchOutcome::Kind::kFailed;
-      outcome.failure = {.project = project, .text = std::u16string(ending), .output = {}, .detail = {}, .unremoved = {}};
+      outcome.failure = {
+          .project = project, .text = std::u16string(ending), .output = {}, .detail = {}, .unremoved = {}};
     }
     outcomes.push_back(std::move(outcome));
   }

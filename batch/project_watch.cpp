@@ -122,8 +122,8 @@ void ProjectWatch::ListWatched(Watched& watched, std::uint64_t now, std::vector<
   if (!ListTree(watched.path, true, now, ready, &problem)) {
     if (!watched.lost) report_.FolderLost(watched.path, problem);
     watched.lost = true;
-    watched.retryDelay = watched.retryDelay == 0 ? kFirstRetryMilliseconds
-                                                 : std::min(2 * watched.retryDelay, kLongestRetryMilliseconds);
+    watched.retryDelay =
+        watched.retryDelay == 0 ? kFirstRetryMilliseconds : std::min(2 * watched.retryDelay, kLongestRetryMilliseconds);
     watched.retryAt = now + watched.retryDelay;
     return;
   }
@@ -239,7 +239,8 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
     signature.Add(project.times);
     std::vector<std::u16string> inputs{JoinPath(path, project.name)};
     const std::size_t dot = project.key.rfind(u'.');
-    const std::u16string stem = project.key.substr(0, dot == std::u16string::npos || dot == 0 ? project.key.size() : dot);
+    const std::u16string stem =
+        project.key.substr(0, dot == std::u16string::npos || dot == 0 ? project.key.size() : dot);
     const std::u16string prefix = stem + u'.';
     for (auto it = std::lower_bound(folder.entries.begin(), folder.entries.end(), prefix, byKey);
          it != folder.entries.end() && it->key.starts_with(prefix); ++it) {
@@ -254,8 +255,10 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
 
     // The project's state carries over while it stays in the folder.
     ProjectState state;
-    if (const auto known = folder.projects.find(project.key); known != folder.projects.end()) state = known->second;
-    else state.signature = ~signature.Value();
+    if (const auto known = folder.projects.find(project.key); known != folder.projects.end())
+      state = known->second;
+    else
+      state.signature = ~signature.Value();
     if (state.signature != signature.Value()) {
       state.signature = signature.Value();
       state.quietSince = now;

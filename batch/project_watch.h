@@ -102,13 +102,13 @@ class ProjectWatch {
     bool listedAsFolder = false;  // a subfolder the watch walks (not hidden, not a link)
   };
   struct ProjectState {
-    std::uint64_t signature = 0;    // of its inputs' sizes and times
-    std::uint64_t quietSince = 0;   // when the signature was first seen
+    std::uint64_t signature = 0;              // of its inputs' sizes and times
+    std::uint64_t quietSince = 0;             // when the signature was first seen
     std::optional<std::uint64_t> failedWith;  // the signature it failed with
     bool handedOut = false;
   };
   struct Folder {
-    std::vector<Entry> entries;  // sorted by key
+    std::vector<Entry> entries;                       // sorted by key
     std::map<std::u16string, ProjectState> projects;  // by the project's key
     bool unreadableSaid = false;
   };
@@ -124,8 +124,8 @@ class ProjectWatch {
   void ListWatched(Watched& watched, std::uint64_t now, std::vector<std::u16string>& ready);
   // Lists `path` and, when `withSubfolders` or for subfolders it did not
   // know, the folders under it. False when `path` cannot be listed.
-  bool ListTree(const std::u16string& path, bool withSubfolders, std::uint64_t now,
-                std::vector<std::u16string>& ready, std::u16string* problem);
+  bool ListTree(const std::u16string& path, bool withSubfolders, std::uint64_t now, std::vector<std::u16string>& ready,
+                std::u16string* problem);
   bool ListOne(const std::u16string& path, std::uint64_t now, std::vector<std::u16string>& ready,
                std::vector<std::u16string>& newSubfolders, std::u16string* problem);
   void Judge(const std::u16string& path, Folder& folder, std::uint64_t now, std::vector<std::u16string>& ready);
@@ -139,9 +139,9 @@ class ProjectWatch {
   const WatchSettings settings_;
   std::function<double()> spread_;
   std::vector<Watched> watched_;
-  std::map<std::u16string, Folder> folders_;                 // by the folder's key
-  std::map<std::u16string, std::u16string> pathOfFolder_;    // key -> path as listed
-  std::set<std::u16string> changed_;                         // folder keys to list again
-  std::multimap<std::uint64_t, std::u16string> checks_;      // settle checks: when, folder key
+  std::map<std::u16string, Folder> folders_;               // by the folder's key
+  std::map<std::u16string, std::u16string> pathOfFolder_;  // key -> path as listed
+  std::set<std::u16string> changed_;                       // folder keys to list again
+  std::multimap<std::uint64_t, std::u16string> checks_;    // settle checks: when, folder key
   bool started_ = false;
 };

@@ -12,8 +12,8 @@ namespace {
 // records, and notifications that do not fit are reported as lost.
 constexpr DWORD kBufferBytes = 64 * 1024;
 constexpr DWORD kWhatChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                               FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
-                               FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_CREATION;
+                               FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE |
+                               FILE_NOTIFY_CHANGE_CREATION;
 // One wait takes at most 64 handles, the stop request's among them.
 constexpr std::size_t kMostWatched = MAXIMUM_WAIT_OBJECTS - 1;
 
@@ -58,10 +58,10 @@ bool Win32ChangeSource::Watch(std::u16string_view folder) {
   }
   Watched& watched = **found;
   Cancel(watched);
-  watched.handle = UniqueHandle(CreateFileW(LongPathForm(WideView(folder), kWidePathPlainLimit).c_str(),
-                                            FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
-                                            nullptr));
+  watched.handle =
+      UniqueHandle(CreateFileW(LongPathForm(WideView(folder), kWidePathPlainLimit).c_str(), FILE_LIST_DIRECTORY,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
   return watched.handle && Ask(watched);
 }
 
@@ -72,8 +72,8 @@ void Win32ChangeSource::Collect(Watched& watched, DWORD bytes, FolderChanges& ch
   const BYTE* end = record + bytes;
   while (record + sizeof(FILE_NOTIFY_INFORMATION) <= end) {
     const auto& information = *reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(record);
-    const std::u16string relative = U16FromWide(
-        std::wstring_view(information.FileName, information.FileNameLength / sizeof(WCHAR)));
+    const std::u16string relative =
+        U16FromWide(std::wstring_view(information.FileName, information.FileNameLength / sizeof(WCHAR)));
     const std::u16string path = JoinPath(watched.folder, relative);
     changes.changes.push_back({std::u16string(FolderOf(path)), std::u16string(FileNameOf(path))});
     if (information.NextEntryOffset == 0) break;

@@ -28,7 +28,9 @@ std::u16string Quoted(std::u16string_view text) {
 
 }  // namespace
 
-void ConsoleWatchReport::Line(ConsoleText& stream, std::u16string_view text) { stream.WriteLine(Now() + std::u16string(text)); }
+void ConsoleWatchReport::Line(ConsoleText& stream, std::u16string_view text) {
+  stream.WriteLine(Now() + std::u16string(text));
+}
 
 void ConsoleWatchReport::Started(const std::vector<std::u16string>& folders, const WatchSettings& settings) {
   rescanSeconds_ = settings.rescanMilliseconds / 1000;
@@ -66,8 +68,9 @@ void ConsoleWatchReport::Crashed(const ProjectFailure& failure) {
   // The converter's own text says the program ends: only that converter
   // did; the watch goes on.
   FailureLines(u"error: " + failure.text, failure);
-  Line(err_, u"  Only the converter of this project ended; the watch goes on, and converts this project again once "
-             u"one of its files changes.");
+  Line(err_,
+       u"  Only the converter of this project ended; the watch goes on, and converts this project again once "
+       u"one of its files changes.");
 }
 
 void ConsoleWatchReport::Unfinished(std::u16string_view project, std::int32_t mode) {
@@ -76,7 +79,8 @@ void ConsoleWatchReport::Unfinished(std::u16string_view project, std::int32_t mo
 }
 
 void ConsoleWatchReport::FolderLost(std::u16string_view folder, std::u16string_view problem) {
-  Line(err_, u"The folder " + Quoted(folder) + u" cannot be reached: " + std::u16string(problem) + u". Waiting for it.");
+  Line(err_,
+       u"The folder " + Quoted(folder) + u" cannot be reached: " + std::u16string(problem) + u". Waiting for it.");
 }
 
 void ConsoleWatchReport::FolderBack(std::u16string_view folder) {
@@ -84,8 +88,8 @@ void ConsoleWatchReport::FolderBack(std::u16string_view folder) {
 }
 
 void ConsoleWatchReport::SubfolderUnreadable(std::u16string_view folder, std::u16string_view problem) {
-  Line(err_, u"The folder " + std::u16string(folder) + u" cannot be read and is passed over: " +
-                 std::u16string(problem));
+  Line(err_,
+       u"The folder " + std::u16string(folder) + u" cannot be read and is passed over: " + std::u16string(problem));
 }
 
 void ConsoleWatchReport::Stopped(const WatchCounts& counts) {

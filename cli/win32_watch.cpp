@@ -36,8 +36,8 @@ std::string StandardInput() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   char buffer[4096];
   DWORD read = 0;
-  while (input != nullptr && input != INVALID_HANDLE_VALUE &&
-         ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+  while (input != nullptr && input != INVALID_HANDLE_VALUE && ReadFile(input, buffer, sizeof buffer, &read, nullptr) &&
+         read > 0) {
     bytes.append(buffer, read);
   }
   return bytes;

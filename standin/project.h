@@ -29,6 +29,9 @@ struct Project {
   // Tests only: the point at which the stand-in DLL crashes as a library
   // does on a damaged project.
   std::optional<std::int32_t> faultAtPoint;
+  // Tests only: the file beside the project (its path as given to PrjOpen's
+  // folder) whose existence keeps PrjOpen busy, as a slow library would be.
+  std::optional<std::string> busyWhile;
   std::vector<FieldWrite> header;                          // into HeadRecord
   std::map<std::int32_t, std::vector<FieldWrite>> phases;  // into CrySetRecord, by phase number
   std::unique_ptr<PointStore> points;                      // never null

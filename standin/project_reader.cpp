@@ -196,6 +196,12 @@ class Reader {
   }
 
   bool SetProjectKey(const Line& line, const std::string& key, std::string_view value) {
+    if (key == "BusyWhile") {  // read by the stand-in only, for tests
+      if (line.truncated || line.hasNul || !IsPlainFileName(value))
+        return Fail(line, "BusyWhile must be a plain file name beside the project");
+      project_->busyWhile = FolderOf(path_) + std::string(value);
+      return true;
+    }
     std::optional<std::int32_t>* target = nullptr;
     if (key == "Mode")
       target = &project_->mode;

@@ -84,6 +84,11 @@ bool StandinLibrary::FaultsAt(std::int32_t handle, std::int32_t index) const {
   return project != nullptr && project->faultAtPoint == index;
 }
 
+std::string StandinLibrary::BusyWhile(std::int32_t handle) const {
+  const Project* project = Find(handle);
+  return project != nullptr && project->busyWhile ? *project->busyWhile : std::string();
+}
+
 StoredPoint StandinLibrary::PointAt(std::int32_t handle, std::int32_t index) const {
   StoredPoint point;
   Project* project = Find(handle);

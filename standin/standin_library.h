@@ -35,6 +35,9 @@ class StandinLibrary {
   // True for the point at which the project's FaultAtPoint asks the DLL to
   // crash (the portable library itself never does).
   bool FaultsAt(std::int32_t handle, std::int32_t index) const;
+  // The file whose existence the project's BusyWhile line makes the DLL wait
+  // out in PrjOpen; empty without the line.
+  std::string BusyWhile(std::int32_t handle) const;
 
   // A point index with no stored point answers 0 from every call.
   std::int32_t PhaseId(std::int32_t handle, std::int32_t index) const;

@@ -26,6 +26,18 @@ void CrashIfAsked(std::int32_t project, std::int32_t point) {
   *nowhere = 1;
 }
 
+// A project's BusyWhile line keeps PrjOpen from returning while the file it
+// names exists (at most ten minutes): a library busy with a slow share or a
+// huge project, for as long as a test needs, without the program's thread
+// looking at its messages.
+void WaitWhileBusy(std::int32_t project) {
+  const std::string flag = Library().BusyWhile(project);
+  if (flag.empty()) return;
+  for (int waited = 0; waited < 10 * 60 * 20 && GetFileAttributesA(flag.c_str()) != INVALID_FILE_ATTRIBUTES; ++waited) {
+    Sleep(50);
+  }
+}
+
 }  // namespace
 
 #define STANDIN_EXPORT extern "C" __declspec(dllexport)
@@ -43,6 +55,7 @@ STANDIN_EXPORT std::int32_t __stdcall AppUnregister() {
 
 STANDIN_EXPORT std::int32_t __stdcall PrjOpen(const char* ansiPath, std::int32_t) {
   std::int32_t handle = Library().Open(ansiPath);
+  WaitWhileBusy(handle);
   if (handle == 0) {
     // The caller only sees 0; the reason goes to the debugger channel
     // (WINEDEBUG=+debugstr under Wine).

@@ -36,7 +36,7 @@ constexpr wchar_t kProjectFilter[] = L"CPR files\0*.cpr\0";
 }  // namespace
 
 TForm1::TForm1(winui::Application& application)
-    : winui::Form(application, {L"Vantorel", 419, 534, L"Tahoma", 11, VANTOREL_ICON_ID}),
+    : winui::Form(application, {kMainWindowCaption, 419, 534, L"Tahoma", 11, VANTOREL_ICON_ID}),
       Label2({8, 8, 403, 27}, winui::Label::Sizing::kWordWrap),
       Image1({8, 41, 273, 137}),
       Button1({287, 41, 124, 25}),
@@ -107,22 +107,29 @@ void TForm1::OnDropFiles(const std::vector<std::wstring>& paths) { QueuePaths(pa
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COPYDATA) {
-    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (copy == nullptr || copy->dwData != kHandedPathsKind) return FALSE;
-    auto paths = DecodeHandedPaths(copy->lpData, copy->cbData);
+    auto paths = AcceptHandedPaths(lParam, Ending() ? HandOverRefusal::kEnding : HandOverRefusal::kNone);
     if (!paths) return FALSE;
     handedPaths_.push_back(std::move(*paths));
     PostMessageW(Handle(), kQueueHandedPaths, 0, 0);
     return TRUE;
   }
   if (message == kQueueHandedPaths) {
-    if (handedPaths_.empty()) return 0;
-    const std::vector<std::wstring> paths = std::move(handedPaths_.front());
-    handedPaths_.pop_front();
-    QueuePaths(paths);
+    QueueHandedPaths();
     return 0;
   }
   return winui::Form::HandleMessage(message, wParam, lParam);
+}
+
+bool TForm1::Ending() const { return ending_ || App().Terminated(); }
+
+// Each list as a drop: an error or a message about one list leaves the others
+// to be queued.
+void TForm1::QueueHandedPaths() {
+  while (!handedPaths_.empty()) {
+    const std::vector<std::wstring> paths = std::move(handedPaths_.front());
+    handedPaths_.pop_front();
+    Guarded([&] { QueuePaths(paths); });
+  }
 }
 
 // Logging off or shutting down: the process may be ended as soon as this
@@ -166,7 +173,15 @@ void TForm1::Button2Click() {
 
 // --- RunQueue
 
-int TForm1::Count() { return ListBox1.Count(); }
+// Before each project, and before the run ends on an empty queue: the starts
+// waiting to hand this window their paths (it may have been busy in the core
+// library for long) hand them now, and the paths taken join the queue, so
+// that the run converts them instead of ending without them.
+int TForm1::Count() {
+  winui::Application::HandleSentMessages();
+  QueueHandedPaths();
+  return ListBox1.Count();
+}
 std::u16string TForm1::First() { return U16FromWide(ListBox1.Item(0)); }
 void TForm1::SelectFirst() { ListBox1.SetSelected(0, true); }
 void TForm1::RemoveConverted(std::u16string_view) { ListBox1.Delete(0); }
@@ -204,6 +219,7 @@ std::string TForm1::ProjectFileProblem(std::u16string_view project) { return Win
 // A project of mode 0 or 1 ends the run with the count: the box also says
 // when that project's incomplete output could not be removed.
 void TForm1::ShowCountMessage(std::u16string_view text) {
+  ending_ = true;  // the box's own message loop must not take paths over
   std::wstring shown = WideFromU16(text);
   if (run_.Unremoved()) shown += L"\r\n\r\n" + WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));
   App().Dialogs().ShowMessage(Handle(), shown, App().Title(), MB_OK);
@@ -212,6 +228,7 @@ void TForm1::ShowCountMessage(std::u16string_view text) {
 // As the error box of any error of the run; the program ends when it is
 // dismissed (CrashGuard).
 void TForm1::ShowCrash(const RunCrash& crash) {
+  ending_ = true;
   if (taskbar_) taskbar_->SetError();
   std::wstring shown = winui::ErrorDisplayText(WideFromUtf8(RunCrashText(crash)));
   if (run_.Unremoved()) shown += L"\r\n\r\n" + WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));

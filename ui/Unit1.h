@@ -20,6 +20,10 @@
 #include "ui/winui/form.h"
 #include "ui/winui/taskbar_progress.h"
 
+// The main window's caption, which also tells a second start of the program
+// that it has found the main window.
+inline constexpr wchar_t kMainWindowCaption[] = L"Vantorel";
+
 class TForm1 : public winui::Form, private RunQueue, private RunHost {
  public:
   explicit TForm1(winui::Application& application);
@@ -50,6 +54,11 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   // be read (nothing is queued from those).
   void QueuePaths(const std::vector<std::wstring>& paths);
   bool RunInProgress() const { return run_.IsRunning(); }
+  // True once the program is about to end: the run's count message or the
+  // crash message is about to be shown, or termination was requested (the
+  // window was closed, the session ends). Paths handed over then would never
+  // be converted here.
+  bool Ending() const;
   // The progress on the taskbar button (made with the window; tests put a fake in).
   void SetTaskbarProgress(std::unique_ptr<winui::TaskbarProgress> taskbar) { taskbar_ = std::move(taskbar); }
   // The folders that drops are read from (the file system; tests put a fake in).
@@ -61,7 +70,8 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   void OnDropFiles(const std::vector<std::wstring>& paths) override;
   void OnEndSession() override;
   // Paths handed over by a second start of the program (WM_COPYDATA) are
-  // taken at once and queued a moment later, as a drop would be.
+  // taken at once and queued a moment later, as a drop would be; once the
+  // window has reached its end (Ending) they are refused.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -88,6 +98,8 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   void ShowCountMessage(std::u16string_view text);
 
   void ShowCrash(const RunCrash& crash);
+  // Queues the paths handed over and not yet queued.
+  void QueueHandedPaths();
 
   LinkedCoreLibrary coreLibrary_;
   Win32AnsiCodePage codePage_;
@@ -99,4 +111,5 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   std::unique_ptr<FolderLister> folders_;
   std::int32_t progressRange_ = 0;
   std::deque<std::vector<std::wstring>> handedPaths_;  // received, not yet queued
+  bool ending_ = false;                                // the count or crash message is due
 };

@@ -51,8 +51,10 @@ std::u16string RememberedPathFor(const std::u16string& file) {
   return std::u16string(FolderOf(file));  // a root keeps its separator: "C:\"
 }
 
-bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title) {
+bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title,
+                              const std::function<void()>& beforePrompt) {
   CoreLibraryBinding binding = core.Search();
+  if (!binding.bound && beforePrompt) beforePrompt();
   while (!binding.bound) {
     if (dialogs.ShowMessage(nullptr, CoreLibraryProblemMessage(binding.problem, binding.ignored), title,
                             MB_OKCANCEL | MB_ICONWARNING) != IDOK) {

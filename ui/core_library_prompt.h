@@ -6,6 +6,7 @@
 // message naming the cause and the dialog again; cancelling ends the program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,10 @@ class SystemCoreLibraryAccess final : public CoreLibraryAccess {
 };
 
 // True once the library is bound; false when the user cancelled.
-bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title);
+// `beforePrompt`, if given, runs once before the first message is shown (the
+// start-up then lets other starts hand their paths to this one).
+bool BindCoreLibraryForWindow(CoreLibraryAccess& core, winui::UserDialogs& dialogs, std::wstring_view title,
+                              const std::function<void()>& beforePrompt = {});
 
 // The message for a library that was not found or cannot be used, naming
 // the remembered values the search passed over.

@@ -50,10 +50,12 @@ class FakeDisk final : public FolderLister, public InputProbe {
     if (!folders_.contains(path)) return {{}, u"The system cannot find the path specified (code 3)"};
     FolderListing listing;
     for (const std::u16string& sub : folders_) {
-      if (FolderOf(sub) == folder && sub != path) listing.entries.push_back({.name = std::u16string(FileNameOf(sub)), .isFolder = true});
+      if (FolderOf(sub) == folder && sub != path)
+        listing.entries.push_back({.name = std::u16string(FileNameOf(sub)), .isFolder = true});
     }
     for (const auto& [file, times] : files_) {
-      if (FolderOf(file) == folder) listing.entries.push_back({.name = std::u16string(FileNameOf(file)), .times = times});
+      if (FolderOf(file) == folder)
+        listing.entries.push_back({.name = std::u16string(FileNameOf(file)), .times = times});
     }
     return listing;
   }
@@ -317,9 +319,9 @@ TEST_F(ProjectWatchTest, TheLoopConvertsEachProjectOnceIgnoresItsOwnFilesAndGoes
     changes.pending.push_back({u"D:\\lab\\week", u"b.cpr"});
   });
   const WatchSettings settings{kSettle, kRescan, kRescan};
-  const WatchCounts counts =
-      RunWatch({u"D:\\lab"}, watch, settings, changes, converter, report, [&] { return disk.now; },
-               [&] { return disk.now >= 20'000; });
+  const WatchCounts counts = RunWatch(
+      {u"D:\\lab"}, watch, settings, changes, converter, report, [&] { return disk.now; },
+      [&] { return disk.now >= 20'000; });
   EXPECT_EQ(converter.handedOut, (std::vector<std::u16string>{a, b, c, c, b}))
       << "c is handed out again after the crash, b once mended";
   EXPECT_EQ(counts.converted, 3);

@@ -74,8 +74,9 @@ std::string SmallProject(int mode = 2) {
 
 // A file another program writes: read with every sharing allowed.
 std::string ReadShared(const fs::path& file) {
-  const UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr));
+  const UniqueHandle handle(CreateFileW(file.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
   if (!handle) return {};
   std::string bytes;
   char buffer[65536];
@@ -208,8 +209,8 @@ TEST_F(WatchTest, AProjectWhoseFileAnotherProgramWritesWaitsUntilItIsLetGo) {
   WriteBytes(lab_ / "held.cpr", BinaryProject("held", 2));
   WriteBytes(lab_ / "held.bin", Points(0, 2));
   {
-    const UniqueHandle writer(CreateFileW((lab_ / "held.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle writer(
+        CreateFileW((lab_ / "held.bin").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(writer);
     StartWatch();
     Quiet();
@@ -266,8 +267,7 @@ TEST_F(WatchTest, AFailureIsReportedOnceAndACrashTakesDownOnlyItsConverter) {
   WriteBytes(lab_ / "crash.cpr", crashing);
   WriteBytes(lab_ / "good.cpr", SmallProject());
   StartWatch();
-  ASSERT_TRUE(WaitFor([&] { return Wrote().size() == 1 && Starting(Err(), "error: ").size() == 2; }))
-      << ErrText();
+  ASSERT_TRUE(WaitFor([&] { return Wrote().size() == 1 && Starting(Err(), "error: ").size() == 2; })) << ErrText();
   Quiet();
   const std::vector<std::string> errors = Starting(Err(), "error: ");
   ASSERT_EQ(errors.size(), 2u) << "each reported once";
@@ -293,8 +293,9 @@ TEST_F(WatchTest, TheWatchedFolderRemovedAndMadeAgain) {
   ASSERT_FALSE(unixLab.empty());
   ASSERT_TRUE(StartUnixProgram(L"/bin/rm -rf \"" + fs::path(unixLab).wstring() + L"\""));
   ASSERT_TRUE(WaitFor([&] { return !fs::exists(lab_); }));
-  ASSERT_TRUE(WaitFor([&] { return !Starting(Err(), "The folder \"" + Utf8(lab_.wstring()) + "\" cannot be reached").empty(); }))
-      << ErrText();
+  ASSERT_TRUE(WaitFor([&] {
+    return !Starting(Err(), "The folder \"" + Utf8(lab_.wstring()) + "\" cannot be reached").empty();
+  })) << ErrText();
   fs::create_directories(lab_);
   WriteBytes(lab_ / "back.cpr", SmallProject());
   ASSERT_TRUE(WaitFor([&] { return !Wrote().empty(); })) << OutText();

@@ -75,6 +75,9 @@ TEST(ProjectReader, RefusesMalformedFiles) {
       {"points file after point lines", p + "[Points]\n1 8 0 0 0 0 0 1 1\nFile=a.bin\n", "together with point lines"},
       {"point lines after the points file", p + "[Points]\nFile=a.bin\n1 8 0 0 0 0 0 1 1\n", "point line after File"},
       {"missing points file", p + "[Points]\nFile=absent.bin\n", "cannot open the points file"},
+      {"busy flag in a folder", "[Project]\nBusyWhile=sub/busy.flag\n", "BusyWhile must be a plain file name"},
+      {"empty busy flag", "[Project]\nBusyWhile=\n", "BusyWhile must be a plain file name"},
+      {"busy flag twice", "[Project]\nBusyWhile=a\nBusyWhile=b\n", "key BusyWhile given twice"},
       {"endless numeric line", "[Project]\nMode=" + std::string(100000, '1') + "\n", "Mode: not a 32-bit integer"},
   };
   std::string folder = TestFolder();
@@ -185,6 +188,14 @@ TEST_F(ReadProject, FaultAtPointNamesOnePoint) {
 
   const std::string path = WriteTestFile(TestFolder() + "bad.cpr", "[Project]\nFaultAtPoint=one\n");
   EXPECT_NE(ReadProjectFile(path).error.find("FaultAtPoint: not a 32-bit integer"), std::string::npos);
+}
+
+// The line tests use to keep the stand-in DLL busy: a file beside the
+// project, named relative to the project's own folder.
+TEST_F(ReadProject, BusyWhileNamesAFileBesideTheProject) {
+  const std::string folder = TestFolder();
+  EXPECT_EQ(library_.BusyWhile(Open("[Project]\nMode=2\nBusyWhile=busy.flag\n")), folder + "busy.flag");
+  EXPECT_EQ(library_.BusyWhile(Open(kMinimal)), "") << "without the line, PrjOpen never waits";
 }
 
 TEST_F(ReadProject, PhaseCountKeyWinsOverTheSections) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,9 @@ class DialogsDouble : public winui::UserDialogs {
   std::deque<std::optional<std::wstring>> fileChoices;  // ChooseFile's answers; an empty deque throws
   std::vector<std::wstring> fileTitles;
   std::deque<int> answers;  // ShowMessage's answers; IDOK when empty
+  // Runs while each message box is up, as what happens before the user
+  // answers it (another program's message arriving, say).
+  std::function<void()> whileShown;
 
   std::optional<std::vector<std::wstring>> ChooseFiles(HWND, std::wstring_view filter) override {
     filters.emplace_back(filter);
@@ -56,6 +60,7 @@ class DialogsDouble : public winui::UserDialogs {
       std::fwrite(bytes.data(), 1, bytes.size(), stderr);
       std::fflush(stderr);
     }
+    if (whileShown) whileShown();
     if (answers.empty()) return IDOK;
     const int answer = answers.front();
     answers.pop_front();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,19 @@
 #include "tests/support/temporary_folder.h"
 #include "ui/Unit1.h"
 #include "ui/winui/application.h"
+
+// The main window, on a monitor whose DPI the test may choose (the system's
+// until it does): a move to another monitor is that monitor's DPI and
+// WM_DPICHANGED.
+class TestForm : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  ~TestForm() override { Destroy(); }
+  std::optional<UINT> monitorDpi;
+
+ protected:
+  UINT MonitorDpi() const override { return monitorDpi ? *monitorDpi : TForm1::MonitorDpi(); }
+};
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -33,7 +47,7 @@ class WindowTest : public ::testing::Test {
 
   DialogsDouble dialogs;
   winui::Application application;
-  TForm1 form;
+  TestForm form;
 };
 
 // A folder of its own for the projects a test writes, removed afterwards.

@@ -43,8 +43,10 @@ TEST(CoreLibraryPrompt, AFoundLibraryAsksNothing) {
   CoreDouble core;
   core.searched = Bound(u"C:\\tools\\hklcore5.dll");
   DialogsDouble dialogs;
-  EXPECT_TRUE(BindCoreLibraryForWindow(core, dialogs, L"Vantorel"));
+  int beforePrompt = 0;
+  EXPECT_TRUE(BindCoreLibraryForWindow(core, dialogs, L"Vantorel", [&] { ++beforePrompt; }));
   EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(beforePrompt, 0) << "other starts are not told to hand their paths to this one";
   EXPECT_TRUE(core.remembered.empty()) << "only a library the user located is remembered";
 }
 
@@ -56,7 +58,14 @@ TEST(CoreLibraryPrompt, AWrongFileThenTheRightOneIsRemembered) {
   core.files[u"C:\\Acq\\Bin\\hklcore5.dll"] = Bound(u"C:\\Acq\\Bin\\hklcore5.dll");
   DialogsDouble dialogs;
   dialogs.fileChoices = {L"C:\\x64\\hklcore5.dll", L"C:\\Acq\\Bin\\hklcore5.dll"};
-  ASSERT_TRUE(BindCoreLibraryForWindow(core, dialogs, L"Vantorel"));
+  std::size_t messagesBeforePrompt = 99;
+  int beforePrompt = 0;
+  ASSERT_TRUE(BindCoreLibraryForWindow(core, dialogs, L"Vantorel", [&] {
+    ++beforePrompt;
+    messagesBeforePrompt = dialogs.messages.size();
+  }));
+  EXPECT_EQ(beforePrompt, 1) << "once, however often the dialog comes again";
+  EXPECT_EQ(messagesBeforePrompt, 0u) << "before the first message";
 
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text,

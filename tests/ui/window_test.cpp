@@ -1,8 +1,13 @@
 // The main window without a run: its layout, choosing files, removing
 // entries with the keyboard, dropped files, and errors in handlers.
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "tests/support/fake_folders.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/window_fixture.h"
+#include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
 
 namespace {
@@ -57,19 +62,24 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
 }
 
 // Moved to a monitor of another DPI: the client area, the controls and the
-// font follow the new DPI exactly, whatever size the system suggests.
+// font follow the new DPI exactly, and the window keeps its corner: the DPI
+// is the monitor's as the system tells it, and the message's own DPI and
+// suggested rectangle are not read (any program can send it).
 TEST_F(WindowTest, FollowsAMoveToAMonitorOfAnotherDpi) {
-  constexpr UINT kDpi = 120;                   // 125 %: the window still fits the test screen
-  RECT suggested{10, 20, 10 + 500, 20 + 600};  // not the exact outer size
-  SendMessageW(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
+  constexpr UINT kDpi = 120;  // 125 %: the window still fits the test screen
+  RECT before;
+  GetWindowRect(form.Handle(), &before);
+  form.monitorDpi = kDpi;
+  RECT suggested{10, 20, 10 + 500, 20 + 600};  // neither the corner nor the size the window takes
+  SendMessageW(form.Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
   ASSERT_EQ(form.Dpi(), kDpi);
   const auto s = [](int pixels) { return winui::Scale(pixels, kDpi); };
 
   RECT window, client;
   GetWindowRect(form.Handle(), &window);
   GetClientRect(form.Handle(), &client);
-  EXPECT_EQ(window.left, 10);
-  EXPECT_EQ(window.top, 20);
+  EXPECT_EQ(window.left, before.left);
+  EXPECT_EQ(window.top, before.top);
   EXPECT_EQ(client.right, s(419));
   EXPECT_EQ(client.bottom, s(534));
   const RECT list = ClientBounds(form.ListBox1.Handle());
@@ -288,6 +298,65 @@ TEST_F(WindowTest, AnErrorInAHandlerIsShownAndTheWindowStaysUsable) {
   dialogs.choices = {Paths{L"C:\\maps\\a.cpr"}};
   Click(form.Button1);
   EXPECT_EQ(Queue(), (Paths{L"C:\\maps\\a.cpr"}));
+}
+
+// Runs `send` on a thread of its own while this one handles the messages it
+// sends.
+void FromAnotherThread(const std::function<void()>& send, winui::Application& application) {
+  std::atomic<bool> done = false;
+  std::thread other([&] {
+    send();
+    done = true;
+  });
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    application.ProcessMessages();
+  }
+  other.join();
+}
+
+// The window layer's error message and WM_DPICHANGED carry pointers in their
+// parameters. Sent from another thread or posted by anyone, with a pointer
+// that means nothing here, they are refused and the window lives; an error
+// of the window's own handler is still shown, also while it handles a
+// message another thread sent.
+TEST_F(WindowTest, MessagesWithPointersFromElsewhereAreRefused) {
+  const UINT dpi = form.Dpi();
+  RECT window;
+  GetWindowRect(form.Handle(), &window);
+  constexpr LPARAM kNowhere = 0x10;  // no page is ever mapped there
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+  } messages[] = {
+      {"the error message", winui::kShowExceptionMessage, 0},
+      {"WM_DPICHANGED", 0x02E0, MAKEWPARAM(144, 144)},
+  };
+  for (const auto& m : messages) {
+    SCOPED_TRACE(m.what);
+    HWND target = form.Handle();
+    FromAnotherThread(
+        [&] {
+          SendMessageW(target, m.message, m.wParam, kNowhere);
+          PostMessageW(target, m.message, m.wParam, kNowhere);
+        },
+        application);
+    PostMessageW(target, m.message, m.wParam, kNowhere);
+    Pump();
+    EXPECT_TRUE(IsWindow(target));
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(form.Dpi(), dpi);
+  RECT after;
+  GetWindowRect(form.Handle(), &after);
+  EXPECT_TRUE(EqualRect(&window, &after));
+
+  dialogs.choices.clear();  // the double throws
+  HWND button = form.Button1.Handle();
+  FromAnotherThread([&] { SendMessageW(button, BM_CLICK, 0, 0); }, application);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, L"The file list could not be read.");
 }
 
 TEST_F(WindowTest, ClosingTheWindowRequestsTerminationWithoutAQuestion) {

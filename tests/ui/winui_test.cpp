@@ -1,8 +1,16 @@
 // The window layer's rules that need no window: the application title, the
-// error display's text, and the names the open-file dialog returns.
+// error display's text, the names the open-file dialog returns and those of
+// a dropped-files block.
+#include <windows.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 #include "ui/winui/application_title.h"
+#include "ui/winui/dropped_files.h"
 #include "ui/winui/error_display.h"
 #include "ui/winui/open_file_names.h"
 
@@ -55,6 +63,49 @@ TEST(OpenFileNames, GivesFullPathsInTheDialogsOrder) {
       {std::wstring(L"\0\0", 2), {}},
   };
   for (const auto& c : cases) EXPECT_EQ(winui::SplitOpenFileNames(c.buffer.c_str()), c.paths);
+}
+
+// A DROPFILES header at offset 0 whose names start at `namesAt`, then `names`
+// (bytes as given).
+std::string DropBlock(std::uint32_t namesAt, bool wide, const std::string& names) {
+  DROPFILES header{};
+  header.pFiles = namesAt;
+  header.fWide = wide;
+  std::string block(reinterpret_cast<const char*>(&header), sizeof header);
+  block.resize(std::max<std::size_t>(block.size(), namesAt), '\0');
+  return block + names;
+}
+
+std::string Utf16Bytes(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+// Any program can post WM_DROPFILES: the block is read within its size and
+// only as such a list.
+TEST(DroppedFileNames, AreReadWithinTheBlockOrNotAtAll) {
+  using Names = std::optional<std::vector<std::wstring>>;
+  const std::string twoNames = Utf16Bytes(std::wstring(L"C:\\a.cpr\0D:\\b c\\\0\0", 18));
+  const struct {
+    const char* what;
+    std::string block;
+    Names names;
+  } cases[] = {
+      {"two wide names", DropBlock(sizeof(DROPFILES), true, twoNames), Names({{L"C:\\a.cpr", L"D:\\b c\\"}})},
+      {"names after a gap", DropBlock(sizeof(DROPFILES) + 8, true, twoNames), Names({{L"C:\\a.cpr", L"D:\\b c\\"}})},
+      {"8-bit names", DropBlock(sizeof(DROPFILES), false, std::string("C:\\x.cpr\0\0", 10)), Names({{L"C:\\x.cpr"}})},
+      {"no names", DropBlock(sizeof(DROPFILES), true, Utf16Bytes(std::wstring(1, L'\0'))),
+       Names(std::vector<std::wstring>{})},
+      {"a list without its end", DropBlock(sizeof(DROPFILES), true, Utf16Bytes(L"C:\\a.cpr")), std::nullopt},
+      {"a list cut after a name", DropBlock(sizeof(DROPFILES), true, Utf16Bytes(std::wstring(L"C:\\a\0", 5))),
+       std::nullopt},
+      {"names beyond the block", DropBlock(4096, true, ""), std::nullopt},
+      {"names inside the header", DropBlock(4, true, twoNames), std::nullopt},
+      {"shorter than a header", std::string(sizeof(DROPFILES) - 1, '\0'), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(winui::DroppedFileNames(c.block.data(), c.block.size()), c.names) << c.what;
+  }
+  EXPECT_EQ(winui::DroppedFileNames(nullptr, 100), std::nullopt);
 }
 
 }  // namespace

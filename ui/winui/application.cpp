@@ -45,6 +45,11 @@ void Application::ProcessMessages() {
   }
 }
 
+void Application::HandleSentMessages() {
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 void Application::ShowException(const std::exception_ptr& error) noexcept {
   try {
     std::wstring text = ErrorDisplayText(ErrorTextOf(error));

@@ -34,6 +34,10 @@ class Application {
   // Handles every pending message and returns; a WM_QUIT among them requests
   // termination (it is not lost: Run then ends at once).
   void ProcessMessages();
+  // Handles the messages other threads (other programs) have sent and are
+  // waiting on, and only those: this thread's posted messages and input wait
+  // for the message loop.
+  static void HandleSentMessages();
   // Requests termination: Run ends once control is back in the message loop.
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }

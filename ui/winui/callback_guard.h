@@ -10,8 +10,10 @@
 
 namespace winui {
 
-// Sent to the top-level form with the address of an std::exception_ptr in
-// lParam; the form shows it.
+// Sent by ReportCallbackException to the top-level form, which then takes the
+// error with TakeReportedException. The message carries no data: any program
+// on the desktop can send or post it, and a form that finds no error waiting
+// on its own thread does nothing.
 inline constexpr UINT kShowExceptionMessage = WM_APP + 1;
 
 // The private messages a program's own forms define start here, clear of
@@ -19,8 +21,13 @@ inline constexpr UINT kShowExceptionMessage = WM_APP + 1;
 // errors its handlers report).
 inline constexpr UINT kFirstFormMessage = WM_APP + 64;
 
-// Hands `error` to the form at the top of `window`'s hierarchy; never throws.
+// Hands `error` to the form at the top of `window`'s hierarchy, which must
+// belong to this thread; never throws.
 void ReportCallbackException(HWND window, const std::exception_ptr& error) noexcept;
+
+// The error ReportCallbackException is handing over on this thread, once;
+// null when there is none (kShowExceptionMessage came from elsewhere).
+std::exception_ptr TakeReportedException() noexcept;
 
 // Runs the body of a window procedure for `window`; on an exception the
 // result is 0.

@@ -9,26 +9,15 @@
 #include "ui/winui/application.h"
 #include "ui/winui/callback_guard.h"
 #include "ui/winui/dpi.h"
+#include "ui/winui/dropped_files.h"
 #include "ui/winui/window_class.h"
 
 namespace winui {
 namespace {
 
-constexpr wchar_t kFormClass[] = L"WinuiForm";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
-
-std::vector<std::wstring> DroppedPaths(HDROP drop) {
-  std::vector<std::wstring> paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    paths.push_back(std::move(path));
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -46,7 +35,7 @@ HFONT Form::MakeFont() const {
 
 void Form::CreateHandle() {
   HINSTANCE instance = application_.Instance();
-  RegisterWindowClass(instance, {kFormClass, &Form::WindowProc, layout_.iconId},
+  RegisterWindowClass(instance, {kFormClassName, &Form::WindowProc, layout_.iconId},
                       "The window class could not be registered");
   dpi_ = DpiOfSystem();
   SIZE size =
@@ -55,12 +44,12 @@ void Form::CreateHandle() {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int left = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
   const int top = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
-  handle_ = CreateWindowExW(kExStyle, kFormClass, layout_.caption.c_str(), kStyle, left, top, size.cx, size.cy, nullptr,
-                            nullptr, instance, this);
+  handle_ = CreateWindowExW(kExStyle, kFormClassName, layout_.caption.c_str(), kStyle, left, top, size.cx, size.cy,
+                            nullptr, nullptr, instance, this);
   if (handle_ == nullptr) throw std::runtime_error("The main window could not be created");
 
   // The monitor the window landed on decides its DPI (per-monitor aware).
-  const UINT windowDpi = DpiOfWindow(handle_);
+  const UINT windowDpi = MonitorDpi();
   if (windowDpi != dpi_) {
     dpi_ = windowDpi;
     size = WindowSizeForClient(Scale(layout_.clientWidth, dpi_), Scale(layout_.clientHeight, dpi_), kStyle, kExStyle,
@@ -111,21 +100,29 @@ LRESULT Form::OnCtlColor(HDC dc) {
   return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
 }
 
+// The handle may come from another program and mean nothing here: it is read
+// only as far as it is a dropped-files block of this program.
 void Form::OnDropFiles(HDROP drop) {
-  std::vector<std::wstring> paths;
-  try {
-    paths = DroppedPaths(drop);
-  } catch (...) {
-    DragFinish(drop);
-    throw;
-  }
-  DragFinish(drop);
-  OnDropFiles(paths);
+  if (const auto paths = TakeDroppedFiles(drop)) OnDropFiles(*paths);
 }
 
-void Form::OnShowException(const std::exception_ptr& error) noexcept { application_.ShowException(error); }
+// Only the error this thread's own report is handing over: the message itself
+// may come from anywhere, with anything in its parameters. (InSendMessage
+// would not do: it is also true for a report made while this thread handles
+// a message another thread sent.)
+void Form::OnShowException() noexcept {
+  if (const std::exception_ptr error = TakeReportedException()) application_.ShowException(error);
+}
 
-void Form::OnDpiChanged(UINT dpi, const RECT& suggested) {
+UINT Form::MonitorDpi() const { return DpiOfWindow(handle_); }
+
+// The message's DPI and suggested rectangle are not read: any program can
+// send or post WM_DPICHANGED, with a pointer that means nothing here. The DPI
+// comes from the system, and the window keeps its top-left corner and takes
+// the size of the layout at that DPI.
+void Form::OnDpiChanged() {
+  const UINT dpi = MonitorDpi();
+  if (dpi == dpi_ || dpi == 0) return;
   dpi_ = dpi;
   // New, then old: every control has the new font before the old one is
   // deleted. Should placing a control fail, the old font is left to the
@@ -135,15 +132,14 @@ void Form::OnDpiChanged(UINT dpi, const RECT& suggested) {
   font_.reset(font.release());
   for (Control* control : controls_) control->ApplyDpi(dpi_, font_.get());
   DeleteObject(old);
-  // The suggested rectangle scales the whole window, frame included; the
-  // client area must be the layout's exactly, so only its corner is taken and
-  // the size comes from the frame as it is now drawn.
+  // The client area must be the layout's exactly; the frame is taken as it
+  // is now drawn.
   RECT window, client;
   GetWindowRect(handle_, &window);
   GetClientRect(handle_, &client);
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
-  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, Scale(layout_.clientWidth, dpi_) + frameWidth,
+  SetWindowPos(handle_, nullptr, window.left, window.top, Scale(layout_.clientWidth, dpi_) + frameWidth,
                Scale(layout_.clientHeight, dpi_) + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(handle_, nullptr, TRUE);
 }
@@ -168,10 +164,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam) OnEndSession();  // FALSE: the session goes on after all
       return 0;
     case kDpiChanged:
-      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      OnDpiChanged();
       return 0;
     case kShowExceptionMessage:
-      OnShowException(*reinterpret_cast<const std::exception_ptr*>(lParam));
+      OnShowException();
       return 0;
     default:
       break;

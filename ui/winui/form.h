@@ -3,7 +3,8 @@
 // procedure finds its Form at WM_NCCREATE, hands each message to a named
 // handler and lets go of the Form at WM_NCDESTROY; an exception from a
 // handler is shown by the application's error display and the window stays
-// usable.
+// usable. Messages may come from any program on the desktop: a handler
+// trusts no pointer or handle in them that the system does not check.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +22,10 @@
 namespace winui {
 
 class Application;
+
+// The window class of every form: what another program (a second start of
+// this one) looks for to find a form.
+inline constexpr wchar_t kFormClassName[] = L"WinuiForm";
 
 struct FormLayout {
   std::wstring caption;
@@ -49,6 +54,7 @@ class Form {
   UINT Dpi() const { return dpi_; }
   HFONT Font() const { return font_.get(); }
   Application& App() { return application_; }
+  const Application& App() const { return application_; }
 
  protected:
   virtual void CreateControls() = 0;
@@ -61,6 +67,9 @@ class Form {
   // The default agrees to end and requests termination.
   virtual bool OnQueryEndSession() { return true; }
   virtual void OnEndSession();
+  // The DPI of the monitor the window is on now, as the system tells it
+  // (tests answer another).
+  virtual UINT MonitorDpi() const;
 
   // Every control is placed again when the window moves to a monitor of
   // another DPI.
@@ -79,8 +88,8 @@ class Form {
   bool OnCommand(int id, int notification, HWND control);
   LRESULT OnCtlColor(HDC dc);
   void OnDropFiles(HDROP drop);
-  void OnDpiChanged(UINT dpi, const RECT& suggested);
-  void OnShowException(const std::exception_ptr& error) noexcept;
+  void OnDpiChanged();
+  void OnShowException() noexcept;
   HFONT MakeFont() const;
 
   Application& application_;
