@@ -190,6 +190,7 @@ MapPictureResult MapPicture::Finish() {
   if (finished_) throw std::logic_error("MapPicture::Finish: the picture is finished already");
   finished_ = true;
   if (blocks_.Started()) DrawBlockRow();  // a map stopped inside a row of blocks
+  row_ = geometry_.rows;                  // later points are ignored: the image is the result's
   MapPictureResult result;
   Compose(result);
   result.image = std::move(image_);

@@ -80,7 +80,7 @@ class MapPicture {
   void Add(std::int32_t phase, double phi1, double Phi, double phi2, std::int32_t bandContrast);
 
   // The picture of the points added; once (a second call throws
-  // std::logic_error).
+  // std::logic_error, points added after it are ignored).
   MapPictureResult Finish();
 
  private:

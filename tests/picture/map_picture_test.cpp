@@ -348,10 +348,14 @@ TEST(MapPicture, PointsAllocateNothingOfTheirOwn) {
 }
 
 TEST(MapPicture, FinishesOnce) {
-  MapPicture picture(Map(1, 1, {}));
-  picture.Add(0, 0, 0, 0, 0);
-  picture.Finish();
-  EXPECT_THROW(picture.Finish(), std::logic_error);
+  for (const std::int32_t xCells : {2, 2000}) {
+    MapPicture picture(Map(xCells, 2, {}));
+    picture.Add(0, 0, 0, 0, 0);
+    const MapPictureResult result = picture.Finish();
+    picture.Add(0, 0, 0, 0, 0);  // the image is the result's now
+    EXPECT_THROW(picture.Finish(), std::logic_error);
+    EXPECT_GT(result.image.width(), 0);
+  }
 }
 
 }  // namespace
