@@ -34,8 +34,11 @@ std::optional<SectorPoint> PlaceInSector(const KeySector& sector, const Vector3&
   if (std::hypot(c.x, c.y) > kPoleRadius) {
     azimuth = std::atan2(c.y, c.x) - sector.startAzimuth;
     if (sector.span >= 2 * kPi) {
-      azimuth -= 2 * kPi * std::floor(azimuth / (2 * kPi));  // [0, 2 pi)
-      if (azimuth >= 2 * kPi) azimuth = 0;
+      // [0, 2 pi), where just below 2 pi is 0 again: which of two places on
+      // the equator is the smaller must not hang on a rounding (x87
+      // arithmetic keeps -1e-16 + 2 pi below 2 pi, SSE2's rounds it to 2 pi).
+      azimuth -= 2 * kPi * std::floor(azimuth / (2 * kPi));
+      if (azimuth >= 2 * kPi - kEdgeTolerance) azimuth = 0;
     } else {
       azimuth = std::remainder(azimuth, 2 * kPi);  // [-pi, pi]
     }

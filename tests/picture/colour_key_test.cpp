@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,15 @@ int LevelDifference(Rgb a, Rgb b) {
 }
 
 std::string Text(Rgb c) {
-  return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ")";
+  std::ostringstream text;
+  text << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
+  return text.str();
 }
 
 std::string Text(const Vector3& v) {
-  return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+  std::ostringstream text;
+  text << '[' << v.x << ", " << v.y << ", " << v.z << ']';
+  return text.str();
 }
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};

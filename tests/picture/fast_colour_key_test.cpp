@@ -11,6 +11,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@ int LevelDifference(Rgb a, Rgb b) {
 }
 
 std::string Text(Rgb c) {
-  return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ")";
+  std::ostringstream text;
+  text << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
+  return text.str();
 }
 
 // How far, in radians, a place of the sector lies from the nearest edge

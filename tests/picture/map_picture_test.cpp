@@ -13,6 +13,7 @@
 #include <limits>
 #include <new>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string Text(Rgb c) {
-  return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ")";
+  std::ostringstream text;
+  text << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
+  return text.str();
 }
 
 int LevelDifference(Rgb a, Rgb b) {
