@@ -1,51 +1,35 @@
 #include "picture/block_row.h"
 
+#include "picture/fast_rounding.h"
+
 BlockRow::BlockRow(std::int32_t blocks) : blocks_(static_cast<std::size_t>(blocks > 0 ? blocks : 0)) {}
 
-void BlockRow::Add(std::size_t block, std::int32_t phase, std::uint8_t bandContrast, const KeyLevels& orientation) {
-  Block& b = blocks_[block];
-  ++b.points;
-  b.bandContrast += bandContrast;
-  b.red += orientation.red;
-  b.green += orientation.green;
-  b.blue += orientation.blue;
-  started_ = true;
-  // Neighbouring points mostly share their phase: the last one met first.
-  if (!b.phases.empty() && b.phases.back().phase == phase) {
-    ++b.phases.back().points;
-    return;
-  }
-  for (PhaseCount& count : b.phases) {
+void BlockRow::CountPhase(Block& block, std::int32_t phase) {
+  for (PhaseCount& count : block.phases) {
     if (count.phase == phase) {
       ++count.points;
       return;
     }
   }
-  b.phases.push_back({phase, 1});
+  block.phases.push_back({phase, 1});
 }
 
-std::uint8_t BlockRow::BandContrast(std::size_t block) const {
+BlockRow::Summary BlockRow::SummaryOf(std::size_t block) const {
   const Block& b = blocks_[block];
-  if (b.points == 0) return 0;
-  return static_cast<std::uint8_t>((b.bandContrast + b.points / 2) / b.points);
-}
-
-Rgb BlockRow::Orientation(std::size_t block) const {
-  const Block& b = blocks_[block];
-  if (b.points == 0) return kUnindexedColour;
-  const double points = static_cast<double>(b.points);
-  return Rounded(
-      {static_cast<float>(b.red / points), static_cast<float>(b.green / points), static_cast<float>(b.blue / points)});
-}
-
-std::int32_t BlockRow::Phase(std::size_t block) const {
-  const Block& b = blocks_[block];
-  if (b.phases.empty()) return 0;
+  Summary summary;
+  if (b.points == 0) return summary;
+  // One division for the four averages (and none of 64 bits, slow on the
+  // 32-bit build; the sums stay far below 2^53).
+  const double share = 1 / static_cast<double>(b.points);
+  summary.bandContrast = NearestLevel(static_cast<float>(static_cast<double>(b.bandContrast) * share));
+  summary.orientation = Rounded(
+      {static_cast<float>(b.red * share), static_cast<float>(b.green * share), static_cast<float>(b.blue * share)});
   PhaseCount best = b.phases.front();
   for (const PhaseCount& count : b.phases) {
     if (count.points > best.points || (count.points == best.points && count.phase < best.phase)) best = count;
   }
-  return best.phase;
+  summary.phase = best.phase;
+  return summary;
 }
 
 void BlockRow::Clear() {

@@ -14,17 +14,32 @@ class BlockRow {
  public:
   explicit BlockRow(std::int32_t blocks);
 
-  void Add(std::size_t block, std::int32_t phase, std::uint8_t bandContrast, const KeyLevels& orientation);
+  void Add(std::size_t block, std::int32_t phase, std::uint8_t bandContrast, const KeyLevels& orientation) {
+    Block& b = blocks_[block];
+    ++b.points;
+    b.bandContrast += bandContrast;
+    b.red += orientation.red;
+    b.green += orientation.green;
+    b.blue += orientation.blue;
+    started_ = true;
+    // Neighbouring points mostly share their phase: the last one met first.
+    if (!b.phases.empty() && b.phases.back().phase == phase) {
+      ++b.phases.back().points;
+    } else {
+      CountPhase(b, phase);
+    }
+  }
 
   bool HasPoints(std::size_t block) const { return blocks_[block].points > 0; }
   // Whether any block has a point.
   bool Started() const { return started_; }
-  // The block's averages, rounded to the nearest level.
-  std::uint8_t BandContrast(std::size_t block) const;
-  Rgb Orientation(std::size_t block) const;
-  // The block's most frequent phase number; of equally frequent ones the
-  // smallest.
-  std::int32_t Phase(std::size_t block) const;
+  struct Summary {
+    std::uint8_t bandContrast = 0;  // the average, to the nearest level
+    Rgb orientation;                // the average, to the nearest level
+    std::int32_t phase = 0;         // the most frequent; of equally frequent ones the smallest
+  };
+  // The block's summary (a block with points).
+  Summary SummaryOf(std::size_t block) const;
 
   void Clear();
 
@@ -43,6 +58,8 @@ class BlockRow {
     // exactly without a table the size of the phase list per block.
     std::vector<PhaseCount> phases;
   };
+
+  static void CountPhase(Block& block, std::int32_t phase);
 
   std::vector<Block> blocks_;
   bool started_ = false;

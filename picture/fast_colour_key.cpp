@@ -5,6 +5,8 @@
 #include <numbers>
 #include <utility>
 
+#include "picture/fast_rounding.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -17,13 +19,15 @@ constexpr int kRaySteps = 32;
 // subtraction that loses at most about 1e-10 radians.
 constexpr double kLargeAngle = 1e6;
 
-// `angle` (finite) in [0, 2 pi).
-double ReducedAngle(double angle) {
-  if (angle >= 0 && angle < 2 * kPi) return angle;
+// `angle` (finite) in [0, 2 pi), the rare way.
+double ReducedAngleSlowly(double angle) {
   if (std::fabs(angle) > kLargeAngle) angle = std::atan2(std::sin(angle), std::cos(angle));
   angle -= 2 * kPi * std::floor(angle / (2 * kPi));
   return angle >= 0 && angle < 2 * kPi ? angle : 0;
 }
+
+// `angle` (finite) in [0, 2 pi).
+inline double ReducedAngle(double angle) { return angle >= 0 && angle < 2 * kPi ? angle : ReducedAngleSlowly(angle); }
 
 }  // namespace
 
@@ -92,10 +96,7 @@ KeyChannels FastColourKey::PolarChannels(double Phi, double phi2) const {
   }
   double phi = azimuth - sector_.startAzimuth;
   // |phi| / period < 1e7: the periods fit an int.
-  const double periods = phi * inversePeriod_;
-  int whole = static_cast<int>(periods);
-  if (whole > periods) --whole;
-  phi -= period_ * whole;
+  phi -= period_ * FloorOf(phi * inversePeriod_);
   if (!(phi >= 0 && phi < period_)) phi = 0;
   if (mirrored_ && phi > sector_.span) phi = period_ - phi;
   if (polar >= kPi / 2 - kEdgeTolerance) {  // on the equator, where it is an edge identified by a rotation
@@ -114,11 +115,27 @@ KeyChannels FastColourKey::PolarChannels(double Phi, double phi2) const {
 
 void FastColourKey::SineCosine(double angle, double& sine, double& cosine) const {
   const double at = angle * (kSineSteps / (2 * kPi));
-  const int i = std::min(static_cast<int>(at), kSineSteps - 1);
+  const int i = std::min(WholeOf(at), kSineSteps - 1);
   const double fraction = at - i;
   const float* node = &sineCosine_[2 * static_cast<std::size_t>(i)];
   sine = node[0] + fraction * (node[2] - node[0]);
   cosine = node[1] + fraction * (node[3] - node[1]);
+}
+
+KeyChannels FastColourKey::ChartChannels(double distance, double ray) const {
+  const double atDistance = distance * kDistanceSteps, atRay = ray * kRaySteps;
+  const int i = std::min(WholeOf(atDistance), kDistanceSteps - 1);
+  const int j = std::min(WholeOf(atRay), rayCount_ - 1);
+  const float fi = static_cast<float>(atDistance - i), fj = static_cast<float>(std::min(atRay - j, 1.0));
+  constexpr std::size_t kRow = 3 * (kDistanceSteps + 1);
+  const float* p00 = &chart_[kRow * static_cast<std::size_t>(j) + 3 * static_cast<std::size_t>(i)];
+  const float* p01 = p00 + kRow;
+  const auto at = [&](int k) {
+    const float nearRay = p00[k] + fi * (p00[k + 3] - p00[k]);
+    const float farRay = p01[k] + fi * (p01[k + 3] - p01[k]);
+    return nearRay + fj * (farRay - nearRay);
+  };
+  return {1 - at(0), at(1), at(2)};
 }
 
 KeyChannels FastColourKey::CubicChannels(double Phi, double phi2) const {
@@ -156,20 +173,4 @@ KeyChannels FastColourKey::CubicChannels(double Phi, double phi2) const {
   const double distance = larger * larger * inverse;
   const double ray = x >= y ? y * z * inverse : 2 - x * z * inverse;
   return ChartChannels(std::min(distance, 1.0), ray);
-}
-
-KeyChannels FastColourKey::ChartChannels(double distance, double ray) const {
-  const double atDistance = distance * kDistanceSteps, atRay = ray * kRaySteps;
-  const int i = std::min(static_cast<int>(atDistance), kDistanceSteps - 1);
-  const int j = std::clamp(static_cast<int>(atRay), 0, rayCount_ - 1);
-  const float fi = static_cast<float>(atDistance - i), fj = static_cast<float>(std::min(atRay - j, 1.0));
-  constexpr std::size_t kRow = 3 * (kDistanceSteps + 1);
-  const float* p00 = &chart_[kRow * static_cast<std::size_t>(j) + 3 * static_cast<std::size_t>(i)];
-  const float* p01 = p00 + kRow;
-  const auto at = [&](int k) {
-    const float nearRay = p00[k] + fi * (p00[k + 3] - p00[k]);
-    const float farRay = p01[k] + fi * (p01[k + 3] - p01[k]);
-    return nearRay + fj * (farRay - nearRay);
-  };
-  return {1 - at(0), at(1), at(2)};
 }

@@ -60,9 +60,9 @@ class FastColourKey {
 
   KeyChannels PolarChannels(double Phi, double phi2) const;
   KeyChannels CubicChannels(double Phi, double phi2) const;
-  KeyChannels ChartChannels(double distance, double ray) const;
+  inline KeyChannels ChartChannels(double distance, double ray) const;
   // sin and cos of an angle in [0, 2 pi).
-  void SineCosine(double angle, double& sine, double& cosine) const;
+  inline void SineCosine(double angle, double& sine, double& cosine) const;
 
   LaueGroup group_;
   KeySector sector_;

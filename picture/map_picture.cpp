@@ -86,7 +86,14 @@ MapPicture::~MapPicture() = default;
 
 KeyLevels MapPicture::OrientationOf(PhaseSlot& slot, double phi1, double Phi, double phi2) {
   if (slot.key != nullptr && std::isfinite(phi1) && std::isfinite(Phi) && std::isfinite(phi2)) {
-    return slot.key->LevelsAt(Phi, phi2);
+    // The points of a grain often repeat its orientation exactly (a cleaned
+    // map): the last colour again.
+    if (Phi != slot.lastPhi || phi2 != slot.lastPhi2) {
+      slot.lastLevels = slot.key->LevelsAt(Phi, phi2);
+      slot.lastPhi = Phi;
+      slot.lastPhi2 = phi2;
+    }
+    return slot.lastLevels;
   }
   if (!slot.group || !std::isfinite(phi1) || !std::isfinite(Phi) || !std::isfinite(phi2)) {
     ++noKeyPoints_;
@@ -131,7 +138,7 @@ void MapPicture::Add(std::int32_t phase, double phi1, double Phi, double phi2, s
       pixel[kOrientationPanel][1] = colour.green;
       pixel[kOrientationPanel][2] = colour.red;
     } else {
-      PutBlock(column_, row_, {{{contrast, contrast, contrast}, phaseColour, colour}});
+      FillPoint(column_, row_, {{{contrast, contrast, contrast}, phaseColour, colour}});
     }
     if (++column_ == geometry_.columns) {
       column_ = 0;
@@ -158,28 +165,38 @@ Rgb MapPicture::PhasePanelColour(std::int32_t phase) const {
   return kNoKeyColour;
 }
 
-void MapPicture::PutBlock(std::int32_t blockColumn, std::int32_t blockRow, const std::array<Rgb, 3>& colours) {
+void MapPicture::FillPoint(std::int32_t column, std::int32_t row, const std::array<Rgb, 3>& colours) {
   const std::int32_t scale = geometry_.scale;
   for (std::size_t panel = 0; panel < 3; ++panel) {
     const PictureRect& area = layout_.panels[panel];
-    if (scale == 1) {
-      std::uint8_t* pixel = image_.PixelAddress(area.x + blockColumn, area.y + blockRow);
-      pixel[0] = colours[panel].blue;
-      pixel[1] = colours[panel].green;
-      pixel[2] = colours[panel].red;
-    } else {
-      image_.Fill({area.x + blockColumn * scale, area.y + blockRow * scale, scale, scale}, colours[panel]);
-    }
+    image_.Fill({area.x + column * scale, area.y + row * scale, scale, scale}, colours[panel]);
   }
 }
 
 void MapPicture::DrawBlockRow() {
+  // Blocks of more than one point make maps larger than a panel: a block is
+  // a pixel (scale 1).
+  const std::size_t stride = static_cast<std::size_t>(image_.stride());
+  std::uint8_t* rows[3];
+  for (std::size_t panel = 0; panel < 3; ++panel) {
+    const PictureRect& area = layout_.panels[panel];
+    rows[panel] = image_.PixelAddress(area.x, area.y) + static_cast<std::size_t>(blockRow_) * stride;
+  }
   for (std::int32_t block = 0; block < geometry_.blocksAcross; ++block) {
     const auto b = static_cast<std::size_t>(block);
     if (!blocks_.HasPoints(b)) continue;
-    const std::uint8_t contrast = blocks_.BandContrast(b);
-    PutBlock(block, blockRow_,
-             {{{contrast, contrast, contrast}, PhasePanelColour(blocks_.Phase(b)), blocks_.Orientation(b)}});
+    const BlockRow::Summary summary = blocks_.SummaryOf(b);
+    const Rgb phase = PhasePanelColour(summary.phase);
+    std::uint8_t* pixel = rows[kBandContrastPanel] + 3 * b;
+    pixel[0] = pixel[1] = pixel[2] = summary.bandContrast;
+    pixel = rows[kPhasePanel] + 3 * b;
+    pixel[0] = phase.blue;
+    pixel[1] = phase.green;
+    pixel[2] = phase.red;
+    pixel = rows[kOrientationPanel] + 3 * b;
+    pixel[0] = summary.orientation.blue;
+    pixel[1] = summary.orientation.green;
+    pixel[2] = summary.orientation.red;
   }
   blocks_.Clear();
   inBlockRow_ = 0;

@@ -35,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,13 +90,17 @@ class MapPicture {
     const FastColourKey* key = nullptr;  // made at the phase's first point with an orientation
     std::uint64_t points = 0;
     Rgb colour;  // in the phase panel
+    // The last orientation coloured (none yet: not a number, equal to none).
+    double lastPhi = std::numeric_limits<double>::quiet_NaN();
+    double lastPhi2 = std::numeric_limits<double>::quiet_NaN();
+    KeyLevels lastLevels;
   };
 
   inline KeyLevels OrientationOf(PhaseSlot& slot, double phi1, double Phi, double phi2);
   Rgb PhasePanelColour(std::int32_t phase) const;
-  // The pixels of a block (or point) in the three panels: band contrast,
-  // phase, orientation.
-  void PutBlock(std::int32_t blockColumn, std::int32_t blockRow, const std::array<Rgb, 3>& colours);
+  // An enlarged point's squares in the three panels: band contrast, phase,
+  // orientation.
+  void FillPoint(std::int32_t column, std::int32_t row, const std::array<Rgb, 3>& colours);
   void DrawBlockRow();
   void Compose(MapPictureResult& result);
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "picture/fast_rounding.h"
 #include "picture/key_sector.h"
 #include "picture/laue_group.h"
 #include "picture/vector3.h"
@@ -75,11 +76,7 @@ inline KeyLevels LevelsOf(const KeyChannels& channels) {
 
 // To the nearest level; below 0 (or not a number) 0, above 255 255.
 inline Rgb Rounded(const KeyLevels& levels) {
-  const auto level = [](float value) -> std::uint8_t {
-    if (!(value > 0)) return 0;
-    return static_cast<std::uint8_t>(std::min(value, 255.0f) + 0.5f);
-  };
-  return {level(levels.red), level(levels.green), level(levels.blue)};
+  return {NearestLevel(levels.red), NearestLevel(levels.green), NearestLevel(levels.blue)};
 }
 
 // The colour at a place of the group's sector, taken as it is.
