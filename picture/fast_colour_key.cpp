@@ -35,8 +35,6 @@ FastColourKey::FastColourKey(LaueGroup group) : group_(group), sector_(SectorOf(
   if (!cubic_) {
     switch (group) {
       case LaueGroup::kBar1:
-        equator_ = EquatorRule::kHalfSpanShift;
-        break;
       case LaueGroup::kBar3:
         equator_ = EquatorRule::kHalfSpanShift;
         break;
