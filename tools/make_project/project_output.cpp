@@ -18,15 +18,15 @@ struct PhaseInfo {
   const char* shortText;
   const char* longText;
   const char* lattice;  // A, B, C, Alpha, Beta, Gamma lines
-  int code1;
-  int code2;
+  int code1;            // the Laue group: 7 -3m (trigonal), 9 6/mmm (hexagonal), 11 m-3m (cubic)
+  int code2;            // the space group
 };
 
 constexpr PhaseInfo kPhases[] = {
     {"Iron bcc", "Ferrite", "A=2.87\nB=2.87\nC=2.87\nAlpha=90\nBeta=90\nGamma=90\n", 11, 229},
     {"Iron fcc", "Austenite", "A=3.65\nB=3.65\nC=3.65\nAlpha=90\nBeta=90\nGamma=90\n", 11, 225},
-    {"Hematite", "Iron oxide, trigonal", "A=5.038\nB=5.038\nC=13.772\nAlpha=90\nBeta=90\nGamma=120\n", 9, 167},
-    {"Quartz", "Quartz-new", "A=4.913\nB=4.913\nC=5.405\nAlpha=90\nBeta=90\nGamma=120\n", 9, 154},
+    {"Hematite", "Iron oxide, trigonal", "A=5.038\nB=5.038\nC=13.772\nAlpha=90\nBeta=90\nGamma=120\n", 7, 167},
+    {"Quartz", "Quartz-new", "A=4.913\nB=4.913\nC=5.405\nAlpha=90\nBeta=90\nGamma=120\n", 7, 154},
     {"Aluminium", "Aluminium", "A=4.05\nB=4.05\nC=4.05\nAlpha=90\nBeta=90\nGamma=90\n", 11, 225},
     {"Titanium", "Titanium alpha", "A=2.95\nB=2.95\nC=4.68\nAlpha=90\nBeta=90\nGamma=120\n", 9, 194},
 };

@@ -1,0 +1,174 @@
+#include "picture/fast_colour_key.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "picture/fast_rounding.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kSineSteps = 4096;
+constexpr int kDistanceSteps = 32;
+constexpr int kRaySteps = 32;
+
+// Beyond this, an angle is brought into [0, 2 pi) through its sine and
+// cosine, which reduce it exactly as the key's own h does; below it, by a
+// subtraction that loses at most about 1e-10 radians.
+constexpr double kLargeAngle = 1e6;
+
+// `angle` (finite) in [0, 2 pi), the rare way.
+double ReducedAngleSlowly(double angle) {
+  if (std::fabs(angle) > kLargeAngle) angle = std::atan2(std::sin(angle), std::cos(angle));
+  angle -= 2 * kPi * std::floor(angle / (2 * kPi));
+  return angle >= 0 && angle < 2 * kPi ? angle : 0;
+}
+
+// `angle` (finite) in [0, 2 pi).
+inline double ReducedAngle(double angle) { return angle >= 0 && angle < 2 * kPi ? angle : ReducedAngleSlowly(angle); }
+
+}  // namespace
+
+FastColourKey::FastColourKey(LaueGroup group) : group_(group), sector_(SectorOf(group)), cubic_(IsCubic(group)) {
+  if (!cubic_) {
+    switch (group) {
+      case LaueGroup::kBar1:
+      case LaueGroup::kBar3:
+        equator_ = EquatorRule::kHalfSpanShift;
+        break;
+      case LaueGroup::k2OverM:
+      case LaueGroup::kBar3M:
+        equator_ = EquatorRule::kReflect;
+        break;
+      default:
+        break;
+    }
+    mirrored_ = group == LaueGroup::k2OverM || group == LaueGroup::kMmm || group == LaueGroup::k4OverMmm ||
+                group == LaueGroup::kBar3M || group == LaueGroup::k6OverMmm;
+    period_ = mirrored_ ? 2 * sector_.span : sector_.span;
+    inversePeriod_ = 1 / period_;
+    inverseBlue_ = 1 / BlueAzimuth(sector_);
+    return;
+  }
+  sineCosine_.resize(2 * (kSineSteps + 1));
+  for (std::size_t i = 0; i <= kSineSteps; ++i) {
+    const double angle = 2 * kPi * static_cast<double>(i) / kSineSteps;
+    sineCosine_[2 * i] = static_cast<float>(std::sin(angle));
+    sineCosine_[2 * i + 1] = static_cast<float>(std::cos(angle));
+  }
+  rayCount_ = group == LaueGroup::kMBar3 ? 2 * kRaySteps : kRaySteps;
+  chart_.resize(3 * (kDistanceSteps + 1) * static_cast<std::size_t>(rayCount_ + 1));
+  float* node = chart_.data();
+  for (int j = 0; j <= rayCount_; ++j) {
+    const double w = static_cast<double>(j) / kRaySteps;
+    for (int i = 0; i <= kDistanceSteps; ++i) {
+      const double distance = static_cast<double>(i) / kDistanceSteps;
+      const double u = distance * (w <= 1 ? 1 : 2 - w), v = distance * (w <= 1 ? w : 1);
+      const SectorPoint place{std::atan(std::hypot(u, v)), std::atan2(v, u)};
+      const KeyChannels channels = ChannelsInSector(sector_, place);
+      *node++ = 1 - channels.red;
+      *node++ = channels.green;
+      *node++ = channels.blue;
+    }
+  }
+}
+
+KeyChannels FastColourKey::PolarChannels(double Phi, double phi2) const {
+  // h = (sin phi2 sin Phi, cos phi2 sin Phi, cos Phi): polar angle Phi,
+  // azimuth 90 degrees - phi2 from x, for Phi in [0, pi].
+  double polar = Phi;
+  if (std::fabs(phi2) > kLargeAngle) phi2 = ReducedAngle(phi2);
+  double azimuth = kPi / 2 - phi2;
+  if (!(polar >= 0 && polar <= kPi)) {
+    polar = ReducedAngle(polar);
+    if (polar > kPi) {  // sin Phi < 0: h lies on the other side of z
+      polar = 2 * kPi - polar;
+      azimuth += kPi;
+    }
+  }
+  if (polar > kPi / 2) {  // the inversion
+    polar = kPi - polar;
+    azimuth += kPi;
+  }
+  double phi = azimuth - sector_.startAzimuth;
+  // |phi| / period < 1e7: the periods fit an int.
+  phi -= period_ * FloorOf(phi * inversePeriod_);
+  if (!(phi >= 0 && phi < period_)) phi = 0;
+  if (mirrored_ && phi > sector_.span) phi = period_ - phi;
+  if (polar >= kPi / 2 - kEdgeTolerance) {  // on the equator, where it is an edge identified by a rotation
+    if (equator_ == EquatorRule::kHalfSpanShift && phi >= sector_.span / 2) {
+      phi -= sector_.span / 2;
+    } else if (equator_ == EquatorRule::kReflect) {
+      phi = std::min(phi, sector_.span - phi);
+    }
+  }
+  const double red = 1 - polar * (2 / kPi);
+  double t = phi * inverseBlue_;
+  if (sector_.foldsBack && t > 1) t = 2 - t;
+  t = std::clamp(t, 0.0, 1.0);
+  return {static_cast<float>(red), static_cast<float>((1 - red) * (1 - t)), static_cast<float>((1 - red) * t)};
+}
+
+void FastColourKey::SineCosine(double angle, double& sine, double& cosine) const {
+  const double at = angle * (kSineSteps / (2 * kPi));
+  const int i = std::min(WholeOf(at), kSineSteps - 1);
+  const double fraction = at - i;
+  const float* node = &sineCosine_[2 * static_cast<std::size_t>(i)];
+  sine = node[0] + fraction * (node[2] - node[0]);
+  cosine = node[1] + fraction * (node[3] - node[1]);
+}
+
+KeyChannels FastColourKey::ChartChannels(double distance, double ray) const {
+  const double atDistance = distance * kDistanceSteps, atRay = ray * kRaySteps;
+  const int i = std::min(WholeOf(atDistance), kDistanceSteps - 1);
+  const int j = std::min(WholeOf(atRay), rayCount_ - 1);
+  const float fi = static_cast<float>(atDistance - i), fj = static_cast<float>(std::min(atRay - j, 1.0));
+  constexpr std::size_t kRow = 3 * (kDistanceSteps + 1);
+  const float* p00 = &chart_[kRow * static_cast<std::size_t>(j) + 3 * static_cast<std::size_t>(i)];
+  const float* p01 = p00 + kRow;
+  const auto at = [&](int k) {
+    const float nearRay = p00[k] + fi * (p00[k + 3] - p00[k]);
+    const float farRay = p01[k] + fi * (p01[k + 3] - p01[k]);
+    return nearRay + fj * (farRay - nearRay);
+  };
+  return {1 - at(0), at(1), at(2)};
+}
+
+KeyChannels FastColourKey::CubicChannels(double Phi, double phi2) const {
+  double sinPhi, cosPhi, sinPhi2, cosPhi2;
+  SineCosine(ReducedAngle(Phi), sinPhi, cosPhi);
+  SineCosine(ReducedAngle(phi2), sinPhi2, cosPhi2);
+  const double a = std::fabs(sinPhi2 * sinPhi), b = std::fabs(cosPhi2 * sinPhi), c = std::fabs(cosPhi);
+  double x, y, z;
+  if (group_ == LaueGroup::kMBar3M) {
+    // The mirrors take h to |x|, |y|, |z|; the permutations sort them.
+    z = std::max({a, b, c});
+    y = std::min({a, b, c});
+    x = a + b + c - z - y;
+  } else if (c >= a && c >= b) {
+    // m-3: the three-fold turns bring the largest magnitude onto z, keeping
+    // the cyclic order; on the far edge (a tie) the smaller azimuth.
+    if (c == b && b > a) {
+      x = c, y = a, z = b;
+    } else {
+      x = a, y = b, z = c;
+    }
+  } else if (a >= b) {
+    x = b, y = c, z = a;
+  } else {
+    x = c, y = a, z = b;
+  }
+  // The chart's coordinates: how far out (the larger of x / z and y / z,
+  // 1 on the far edge), and which ray from c1 (y / x from 0 to 1 below the
+  // diagonal x = y, then 2 - x / y from 1 to 2 above it: m-3 only).
+  // One division for both: with larger = max(x, y), 1 / (z larger) gives
+  // larger / z and smaller / larger.
+  const double larger = std::max(x, y);
+  if (!(larger > 0)) return {1, 0, 0};  // c1 itself
+  const double inverse = 1 / (z * larger);
+  const double distance = larger * larger * inverse;
+  const double ray = x >= y ? y * z * inverse : 2 - x * z * inverse;
+  return ChartChannels(std::min(distance, 1.0), ray);
+}

@@ -1,0 +1,18 @@
+// A Laue group's colour key as the picture shows it: the group's sector
+// (key_sector.h) in the stereographic projection of the upper hemisphere,
+// c1 -> c2 pointing right and the azimuth growing counterclockwise, each
+// pixel in the exact key's colour at that place, a dark outline, the
+// corners' labels beside them and a caption above.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "picture/laue_group.h"
+#include "picture/picture_image.h"
+#include "picture/picture_label.h"
+
+// Draws into the cell (kKeyCellWidth x kKeyCellHeight, picture_layout.h) and
+// adds the caption's and the corners' labels.
+void DrawColourKey(LaueGroup group, const std::u16string& caption, const PictureRect& cell, PictureImage& image,
+                   std::vector<PictureLabel>& labels);
