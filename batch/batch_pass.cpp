@@ -22,12 +22,13 @@ ProjectFailure FailureOf(const std::exception& error, std::u16string_view projec
 BatchPass::BatchPass(ConversionRun& run, RunHost& host, BatchReport& report, bool keepGoing)
     : run_(run), host_(host), report_(report), keepGoing_(keepGoing) {}
 
-void BatchPass::RemoveConverted(std::u16string_view output) {
+void BatchPass::RemoveConverted(const ConvertedOutputs& outputs) {
   const std::u16string project = std::move(queue_.front());
   queue_.pop_front();
   firstTaken_ = false;
   ++converted_;
-  report_.Converted(project, output);
+  if (!outputs.pictureError.empty()) ++picturesFailed_;
+  report_.Converted(project, outputs);
 }
 
 std::u16string BatchPass::UnremovedText() const {
@@ -37,7 +38,7 @@ std::u16string BatchPass::UnremovedText() const {
 BatchResult BatchPass::Run(std::vector<std::u16string> projects) {
   queue_.assign(std::make_move_iterator(projects.begin()), std::make_move_iterator(projects.end()));
   firstTaken_ = false;
-  converted_ = failed_ = 0;
+  converted_ = failed_ = picturesFailed_ = 0;
   BatchResult result;
   for (;;) {
     RunSummary summary;
@@ -75,6 +76,7 @@ BatchResult BatchPass::Run(std::vector<std::u16string> projects) {
   }
   result.converted = converted_;
   result.failed = failed_;
+  result.picturesFailed = picturesFailed_;
   return result;
 }
 

@@ -36,7 +36,9 @@ ProjectFailure FailureOf(const std::exception& error, std::u16string_view projec
 class BatchReport {
  public:
   virtual ~BatchReport() = default;
-  virtual void Converted(std::u16string_view project, std::u16string_view output) = 0;
+  // The project's text file is in place; so is its picture, when the run
+  // makes pictures, unless `outputs.pictureError` says why not.
+  virtual void Converted(std::u16string_view project, const ConvertedOutputs& outputs) = 0;
   virtual void Failed(const ProjectFailure& failure) = 0;
   // The pass ended early: a project of mode 0 or 1 (it and the `after`
   // projects after it were not converted), or the stop request (`project` is
@@ -57,6 +59,7 @@ struct BatchResult {
   Ending ending = Ending::Done;
   int converted = 0;
   int failed = 0;
+  int picturesFailed = 0;  // of converted projects, whose text files stand
 };
 
 class BatchPass final : private RunQueue {
@@ -80,7 +83,7 @@ class BatchPass final : private RunQueue {
   int Count() override { return static_cast<int>(queue_.size()); }
   std::u16string First() override { return queue_.front(); }
   void SelectFirst() override { firstTaken_ = true; }
-  void RemoveConverted(std::u16string_view output) override;
+  void RemoveConverted(const ConvertedOutputs& outputs) override;
 
   std::u16string UnremovedText() const;
 
@@ -94,6 +97,7 @@ class BatchPass final : private RunQueue {
   bool firstTaken_ = false;
   int converted_ = 0;
   int failed_ = 0;
+  int picturesFailed_ = 0;
 };
 
 // The count line that ends every pass of the console converter:

@@ -40,8 +40,9 @@ std::u16string Text(const std::vector<std::string_view>& fields, std::size_t ind
 
 }  // namespace
 
-void ConverterLinesReport::Converted(std::u16string_view project, std::u16string_view output) {
-  write_(Line({"converted", Field(project), Field(output)}));
+void ConverterLinesReport::Converted(std::u16string_view project, const ConvertedOutputs& outputs) {
+  write_(Line({"converted", Field(project), Field(outputs.text), Field(outputs.picture),
+               Field(U16FromUtf8(outputs.pictureError))}));
 }
 
 void ConverterLinesReport::Failed(const ProjectFailure& failure) {
@@ -69,7 +70,9 @@ std::optional<WatchOutcome> OutcomeOfLine(std::string_view line, bool& interrupt
   const std::string_view kind = fields[0];
   if (kind == "converted") {
     outcome.kind = WatchOutcome::Kind::kConverted;
-    outcome.output = Text(fields, 2);
+    outcome.outputs = {.text = Text(fields, 2),
+                       .picture = Text(fields, 3),
+                       .pictureError = fields.size() > 4 ? std::string(fields[4]) : std::string()};
   } else if (kind == "failed" || kind == "crashed") {
     const bool crashed = kind == "crashed";
     outcome.kind = crashed ? WatchOutcome::Kind::kCrashed : WatchOutcome::Kind::kFailed;

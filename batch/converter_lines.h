@@ -2,7 +2,7 @@
 // of each project: one line per event on its standard output, UTF-8, fields
 // separated by tabs (no path or text holds a tab or a line end: they are
 // replaced by spaces in texts, and a path cannot hold them):
-//   converted   PROJECT OUTPUT
+//   converted   PROJECT OUTPUT [PICTURE [PICTURE_ERROR]]
 //   failed      PROJECT TEXT OUTPUT DETAIL UNREMOVED
 //   crashed     PROJECT TEXT UNREMOVED
 //   unfinished  PROJECT MODE        (a project of mode 0 or 1)
@@ -27,7 +27,7 @@ class ConverterLinesReport final : public BatchReport {
  public:
   explicit ConverterLinesReport(std::function<void(const std::string&)> write) : write_(std::move(write)) {}
 
-  void Converted(std::u16string_view project, std::u16string_view output) override;
+  void Converted(std::u16string_view project, const ConvertedOutputs& outputs) override;
   void Failed(const ProjectFailure& failure) override;
   void StoppedOnMode(std::u16string_view project, std::int32_t mode, std::size_t after,
                      std::u16string_view unremoved) override;

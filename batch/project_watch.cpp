@@ -249,9 +249,15 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
       signature.Add(it->times);
       inputs.push_back(JoinPath(path, it->name));
     }
-    const std::u16string outputKey = names.KeyOf(outputName);
-    const auto output = std::lower_bound(folder.entries.begin(), folder.entries.end(), outputKey, byKey);
-    if (output != folder.entries.end() && output->key == outputKey && !output->isFolder) files.output = output->times;
+    const auto fileNamed = [&](std::u16string_view name) -> std::optional<FileTimes> {
+      const std::u16string key = names.KeyOf(name);
+      const auto found = std::lower_bound(folder.entries.begin(), folder.entries.end(), key, byKey);
+      if (found == folder.entries.end() || found->key != key || found->isFolder) return std::nullopt;
+      return found->times;
+    };
+    files.output = fileNamed(outputName);
+    files.pictureWanted = settings_.pictures;
+    if (settings_.pictures) files.picture = fileNamed(PicturePathFor(outputName));
 
     // The project's state carries over while it stays in the folder.
     ProjectState state;

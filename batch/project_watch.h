@@ -45,6 +45,9 @@ struct WatchSettings {
   // went away is found out within seconds, whether or not its
   // notifications say so.
   std::uint64_t presenceMilliseconds = 5'000;
+  // The conversion makes pictures: a project whose picture is missing or
+  // older than its inputs is due too.
+  bool pictures = false;
 };
 
 // What the watch says of its folders (printed with the time by the console).

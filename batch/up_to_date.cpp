@@ -1,5 +1,6 @@
 #include "batch/up_to_date.h"
 
+#include "output/output_path.h"
 #include "text/path_parts.h"
 
 namespace {
@@ -35,14 +36,18 @@ bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, s
 }
 
 ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16string_view projectName,
-                            std::u16string_view outputName, const NameRules& names) {
+                            std::u16string_view outputName, const NameRules& names, bool pictures) {
   ProjectFiles files;
+  files.pictureWanted = pictures;
+  const std::u16string pictureName = pictures ? PicturePathFor(outputName) : std::u16string();
   for (const FolderEntry& entry : entries) {
     if (entry.isFolder) continue;
     if (SameLetters(entry.name, projectName, names)) {
       files.project = entry.times;
     } else if (SameLetters(entry.name, outputName, names)) {
       files.output = entry.times;
+    } else if (pictures && SameLetters(entry.name, pictureName, names)) {
+      files.picture = entry.times;
     } else if (IsProjectInput(entry.name, projectName, outputName, names)) {
       files.companions.push_back(entry.times);
     }
@@ -50,14 +55,24 @@ ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16str
   return files;
 }
 
-bool IsUpToDate(const ProjectFiles& files) {
-  if (!files.project || !files.output || files.output->size == 0) return false;
-  const std::uint64_t made = files.output->written;
+namespace {
+
+// The output was made from every input as it is now.
+bool MadeAfter(const std::optional<FileTimes>& output, const ProjectFiles& files) {
+  if (!output || output->size == 0) return false;
+  const std::uint64_t made = output->written;
   if (LastChange(*files.project) >= made) return false;
   for (const FileTimes& companion : files.companions) {
     if (LastChange(companion) >= made) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool IsUpToDate(const ProjectFiles& files) {
+  if (!files.project || !MadeAfter(files.output, files)) return false;
+  return !files.pictureWanted || MadeAfter(files.picture, files);
 }
 
 const FolderListing& UpToDateCheck::ListingOf(std::u16string_view folder) {
@@ -70,5 +85,6 @@ bool UpToDateCheck::IsUpToDate(std::u16string_view project, std::u16string_view 
   if (FolderOf(output) != folder) return false;  // never so: the output lies beside its project
   const FolderListing& listing = ListingOf(folder);
   if (!listing.problem.empty()) return false;
-  return ::IsUpToDate(ProjectFilesIn(listing.entries, FileNameOf(project), FileNameOf(output), lister_.Names()));
+  return ::IsUpToDate(
+      ProjectFilesIn(listing.entries, FileNameOf(project), FileNameOf(output), lister_.Names(), pictures_));
 }

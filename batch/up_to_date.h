@@ -29,17 +29,22 @@ struct ProjectFiles {
   std::optional<FileTimes> project;   // none when it is missing (or a folder)
   std::vector<FileTimes> companions;  // the other inputs
   std::optional<FileTimes> output;    // none when it is missing or a folder
+  // When the conversion makes pictures: the picture (NAME.ctf.png) is an
+  // output too.
+  bool pictureWanted = false;
+  std::optional<FileTimes> picture{};
 };
 
-// The files of the project `projectName` among the entries of its folder.
+// The files of the project `projectName` among the entries of its folder
+// (with its picture's when `pictures`).
 ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16string_view projectName,
-                            std::u16string_view outputName, const NameRules& names);
+                            std::u16string_view outputName, const NameRules& names, bool pictures = false);
 
 // True when converting the project again would give the same file: the
 // output is a file that is not empty, and its last write (which the
 // conversion sets to the time just before it opened the project) is after
 // every input's last change (LastChange: a copy in, or over it, counts as a
-// change).
+// change); when a picture is wanted, the same holds for the picture.
 bool IsUpToDate(const ProjectFiles& files);
 
 // The check over a folder lister, for a pass over many projects: each
@@ -48,7 +53,8 @@ bool IsUpToDate(const ProjectFiles& files);
 // the cause).
 class UpToDateCheck {
  public:
-  explicit UpToDateCheck(FolderLister& lister) : lister_(lister) {}
+  // `pictures`: the conversion makes pictures, which must be up to date too.
+  explicit UpToDateCheck(FolderLister& lister, bool pictures = false) : lister_(lister), pictures_(pictures) {}
   // `output` is the project's output, beside it.
   bool IsUpToDate(std::u16string_view project, std::u16string_view output);
 
@@ -56,5 +62,6 @@ class UpToDateCheck {
   const FolderListing& ListingOf(std::u16string_view folder);
 
   FolderLister& lister_;
+  const bool pictures_;
   std::map<std::u16string, FolderListing, std::less<>> listings_;
 };

@@ -56,7 +56,8 @@ WatchCounts RunWatch(const std::vector<std::u16string>& folders, ProjectWatch& w
         switch (outcome.kind) {
           case WatchOutcome::Kind::kConverted:
             ++counts.converted;
-            report.Converted(outcome.project, outcome.output);
+            if (!outcome.outputs.pictureError.empty()) ++counts.picturesFailed;
+            report.Converted(outcome.project, outcome.outputs);
             done = ProjectWatch::Outcome::kConverted;
             break;
           case WatchOutcome::Kind::kFailed:

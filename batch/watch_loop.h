@@ -51,9 +51,9 @@ struct WatchOutcome {
   };
   Kind kind = Kind::kNotConverted;
   std::u16string project{};
-  std::u16string output{};   // kConverted
-  ProjectFailure failure{};  // kFailed, kCrashed
-  std::int32_t mode = 0;     // kUnfinished
+  ConvertedOutputs outputs{};  // kConverted
+  ProjectFailure failure{};    // kFailed, kCrashed
+  std::int32_t mode = 0;       // kUnfinished
 };
 
 class WatchConverter {
@@ -72,7 +72,7 @@ class WatchReport : public WatchFolderReport {
   // A watched folder gives no change notifications: only its rescans find
   // what changed.
   virtual void NoNotifications(std::u16string_view folder) = 0;
-  virtual void Converted(std::u16string_view project, std::u16string_view output) = 0;
+  virtual void Converted(std::u16string_view project, const ConvertedOutputs& outputs) = 0;
   virtual void Failed(const ProjectFailure& failure) = 0;
   virtual void Crashed(const ProjectFailure& failure) = 0;
   // A project of mode 0 or 1: converted once it changes.
@@ -82,6 +82,7 @@ class WatchReport : public WatchFolderReport {
 struct WatchCounts {
   int converted = 0;
   int failed = 0;  // crashes included
+  int picturesFailed = 0;
 };
 
 // True for the names of the program's own files, whose changes are no hint

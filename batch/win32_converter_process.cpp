@@ -48,8 +48,11 @@ bool MakePipe(Pipe& pipe, bool theyRead) {
 
 }  // namespace
 
-Win32ConverterProcess::Win32ConverterProcess(std::u16string program, std::u16string coreLibrary)
-    : program_(std::move(program)), coreLibrary_(std::move(coreLibrary)), job_(CreateJobObjectW(nullptr, nullptr)) {
+Win32ConverterProcess::Win32ConverterProcess(std::u16string program, std::u16string coreLibrary, bool pictures)
+    : program_(std::move(program)),
+      coreLibrary_(std::move(coreLibrary)),
+      pictures_(pictures),
+      job_(CreateJobObjectW(nullptr, nullptr)) {
   if (job_) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -89,6 +92,7 @@ void Win32ConverterProcess::Convert(const std::vector<std::u16string>& projects,
   startup.StartupInfo.hStdError = output.theirs.get();
   startup.lpAttributeList = onlyThose ? attributes : nullptr;
   std::u16string commandLine = Quoted(program_) + u" --watch-converter --core-library " + Quoted(coreLibrary_);
+  if (pictures_) commandLine += u" --picture";
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(WideView(program_).data(), WideBuffer(commandLine), nullptr, nullptr, TRUE,
                                       CREATE_SUSPENDED | (onlyThose ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,

@@ -18,7 +18,8 @@ class Win32ConverterProcess final : public WatchConverter {
  public:
   // `program`: the console converter; `coreLibrary`: the library its
   // converters bind (the one the watch found and checked).
-  Win32ConverterProcess(std::u16string program, std::u16string coreLibrary);
+  // `pictures`: the converters also make each project's picture.
+  Win32ConverterProcess(std::u16string program, std::u16string coreLibrary, bool pictures);
 
   void Convert(const std::vector<std::u16string>& projects,
                const std::function<void(const WatchOutcome&)>& outcome) override;
@@ -26,5 +27,6 @@ class Win32ConverterProcess final : public WatchConverter {
  private:
   std::u16string program_;
   std::u16string coreLibrary_;
+  bool pictures_;
   UniqueHandle job_;
 };

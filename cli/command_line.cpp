@@ -38,6 +38,8 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       line.keepGoing = true;
     } else if (!optionsEnded && (argument == u"--dry-run" || argument == u"-n")) {
       line.dryRun = true;
+    } else if (!optionsEnded && argument == u"--picture") {
+      line.picture = true;
     } else if (!optionsEnded && argument == u"--watch") {
       watch = true;
     } else if (!optionsEnded && argument == u"--watch-converter") {
@@ -101,9 +103,9 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 }
 
 std::u16string UsageText() {
-  return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--core-library PATH]\r\n"
-         u"                   [--] PROJECT...\r\n"
-         u"       vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS]\r\n"
+  return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--picture]\r\n"
+         u"                   [--core-library PATH] [--] PROJECT...\r\n"
+         u"       vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS] [--picture]\r\n"
          u"                   [--core-library PATH] [--] FOLDER...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
@@ -144,6 +146,10 @@ std::u16string UsageText() {
          u"                    beside this program, then on the system's search path.\r\n"
          u"                    When it is not found or cannot be used, one line on stderr\r\n"
          u"                    says why and the exit code is 1; nothing is converted\r\n"
+         u"  --picture         each converted project also gets NAME.ctf.png beside\r\n"
+         u"                    NAME.ctf: its band contrast, its phases and the colours of\r\n"
+         u"                    its orientations (with --update, a project whose picture is\r\n"
+         u"                    missing or older than its files is due too)\r\n"
          u"  --watch           run until stopped, converting each project under the\r\n"
          u"                    FOLDERs (and their subfolders) once it is finished: due by\r\n"
          u"                    --update's rules, its files unchanged for --settle seconds\r\n"

@@ -19,6 +19,7 @@ struct CommandLine {
   bool update = false;                   // --update: skip projects whose output is up to date
   bool keepGoing = false;                // --keep-going: a project that fails is reported, the run goes on
   bool dryRun = false;                   // --dry-run: list the projects a run would convert, convert none
+  bool picture = false;                  // --picture: each project also gets NAME.ctf.png
   std::u16string problem;                // for UsageError
   // --core-library: hklcore5.dll or its folder.
   std::optional<std::u16string> coreLibrary;

@@ -1,10 +1,20 @@
 #include "cli/win32_console_report.h"
 
 #include "text/decimal_utf16.h"
+#include "text/utf8.h"
 
-void ConsoleReport::Converted(std::u16string_view, std::u16string_view output) {
+// The text file, then its picture, or why the picture could not be written.
+void ConsoleReport::Converted(std::u16string_view project, const ConvertedOutputs& outputs) {
   host_.ClearProgressLine();
-  out_.WriteLine(u"Wrote " + std::u16string(output));
+  out_.WriteLine(u"Wrote " + outputs.text);
+  if (outputs.picture.empty()) return;
+  if (outputs.pictureError.empty()) {
+    out_.WriteLine(u"Wrote " + outputs.picture);
+    return;
+  }
+  err_.WriteLine(u"vantorel-cli: error: the picture could not be written: " + U16FromUtf8(outputs.pictureError));
+  err_.WriteLine(u"  project: " + std::u16string(project));
+  err_.WriteLine(u"  picture: " + outputs.picture);
 }
 
 // The error, the project, for an output error the output file and what the

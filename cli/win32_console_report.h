@@ -11,7 +11,7 @@ class ConsoleReport final : public BatchReport {
  public:
   ConsoleReport(ConsoleRunHost& host, ConsoleText& out, ConsoleText& err) : host_(host), out_(out), err_(err) {}
 
-  void Converted(std::u16string_view project, std::u16string_view output) override;
+  void Converted(std::u16string_view project, const ConvertedOutputs& outputs) override;
   void Failed(const ProjectFailure& failure) override;
   void StoppedOnMode(std::u16string_view project, std::int32_t mode, std::size_t after,
                      std::u16string_view unremoved) override;

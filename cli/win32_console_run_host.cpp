@@ -6,6 +6,7 @@
 
 #include "conversion/win32_project_file_problem.h"
 #include "output/win32_output_file.h"
+#include "picture/win32_picture_png.h"
 #include "win32/win32_same_file.h"
 #include "win32/win32_text.h"
 
@@ -54,3 +55,5 @@ std::unique_ptr<OutputFile> ConsoleRunHost::CreateOutput(std::u16string_view pat
 bool ConsoleRunHost::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
 
 std::string ConsoleRunHost::ProjectFileProblem(std::u16string_view project) { return Win32ProjectFileProblem(project); }
+
+std::string ConsoleRunHost::EncodePicture(const MapPictureResult& picture) { return EncodePicturePng(picture); }

@@ -47,8 +47,16 @@ void ConsoleWatchReport::NoNotifications(std::u16string_view folder) {
                  DecimalUtf16(static_cast<long long>(rescanSeconds_)) + u" s.");
 }
 
-void ConsoleWatchReport::Converted(std::u16string_view, std::u16string_view output) {
-  Line(out_, u"Wrote " + std::u16string(output));
+void ConsoleWatchReport::Converted(std::u16string_view project, const ConvertedOutputs& outputs) {
+  Line(out_, u"Wrote " + outputs.text);
+  if (outputs.picture.empty()) return;
+  if (outputs.pictureError.empty()) {
+    Line(out_, u"Wrote " + outputs.picture);
+    return;
+  }
+  Line(err_, u"error: the picture could not be written: " + U16FromUtf8(outputs.pictureError));
+  Line(err_, u"  project: " + std::u16string(project));
+  Line(err_, u"  picture: " + outputs.picture);
 }
 
 void ConsoleWatchReport::FailureLines(std::u16string_view first, const ProjectFailure& failure) {

@@ -12,7 +12,7 @@ class ConsoleWatchReport final : public WatchReport {
 
   void Started(const std::vector<std::u16string>& folders, const WatchSettings& settings) override;
   void NoNotifications(std::u16string_view folder) override;
-  void Converted(std::u16string_view project, std::u16string_view output) override;
+  void Converted(std::u16string_view project, const ConvertedOutputs& outputs) override;
   void Failed(const ProjectFailure& failure) override;
   void Crashed(const ProjectFailure& failure) override;
   void Unfinished(std::u16string_view project, std::int32_t mode) override;

@@ -38,10 +38,11 @@ namespace {
 
 // With --update: the projects whose output was not made from them as they
 // are now (batch/up_to_date.h); each one left out is named on stdout.
-std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, ConsoleText& out, int& upToDate) {
+std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, bool pictures, ConsoleText& out,
+                                        int& upToDate) {
   std::vector<std::u16string> due;
   Win32FolderLister folders;
-  UpToDateCheck check(folders);
+  UpToDateCheck check(folders, pictures);
   for (std::u16string& project : projects) {
     if (check.IsUpToDate(project, OutputPathFor(project))) {
       out.WriteLine(u"up to date: " + project);
@@ -92,7 +93,7 @@ Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
 ExitCode ExitCodeFor(const BatchResult& result) {
   switch (result.ending) {
     case BatchResult::Ending::Done:
-      return result.failed > 0 ? kRunError : kAllConverted;
+      return result.failed > 0 || result.picturesFailed > 0 ? kRunError : kAllConverted;
     case BatchResult::Ending::Failed:
       return kRunError;
     case BatchResult::Ending::StoppedOnMode:
@@ -110,10 +111,11 @@ ExitCode ExitCodeFor(const BatchResult& result) {
 // count line), and the process then ends with exit code 1: nothing more is
 // converted by it, as the library may no longer work.
 ExitCode ConvertProjects(std::vector<std::u16string> projects, std::optional<int> upToDate, bool keepGoing,
-                         ConsoleText& out, ConsoleText& err) {
+                         bool pictures, ConsoleText& out, ConsoleText& err) {
   LinkedCoreLibrary library;
   const Win32AnsiCodePage codePage;
   ConversionRun run(library, codePage);
+  run.SetPictures(pictures);
   ConsoleStop stop;
   ConsoleRunHost host(stop, static_cast<int>(projects.size()));
   ConsoleReport report(host, out, err);
@@ -148,7 +150,7 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   Queue queue = BuildQueue(line.projects, err);
   if (queue.failure) return *queue.failure;
   std::optional<int> upToDate;
-  if (line.update) queue.projects = ProjectsDue(std::move(queue.projects), out, upToDate.emplace(0));
+  if (line.update) queue.projects = ProjectsDue(std::move(queue.projects), line.picture, out, upToDate.emplace(0));
   if (line.dryRun) {
     for (const std::u16string& project : queue.projects) out.WriteLine(project);
     return kAllConverted;
@@ -158,7 +160,7 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   // dry run, which converts nothing, needs none: a scheduler's machine may
   // list the work without the acquisition software).
   if (!BindCoreLibraryForConsole(line.coreLibrary, err)) return kRunError;
-  return ConvertProjects(std::move(queue.projects), upToDate, line.keepGoing, out, err);
+  return ConvertProjects(std::move(queue.projects), upToDate, line.keepGoing, line.picture, out, err);
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
   if (!library) return kRunError;
 
   const WatchSettings settings{.settleMilliseconds = 1000ull * static_cast<std::uint64_t>(line.settleSeconds),
-                               .rescanMilliseconds = 1000ull * static_cast<std::uint64_t>(line.rescanSeconds)};
+                               .rescanMilliseconds = 1000ull * static_cast<std::uint64_t>(line.rescanSeconds),
+                               .presenceMilliseconds = WatchSettings{}.presenceMilliseconds,
+                               .pictures = line.picture};
   ConsoleStop stop;
   Win32FolderLister lister;
   Win32InputProbe probe;
@@ -83,7 +85,7 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
   std::uniform_real_distribution<double> quarter(-0.25, 0.25);
   ProjectWatch watch(folders, lister, probe, report, settings, [&] { return quarter(random); });
   Win32ChangeSource changes(stop.Event());
-  Win32ConverterProcess converter(ModuleFileName(nullptr), *library);
+  Win32ConverterProcess converter(ModuleFileName(nullptr), *library, line.picture);
   const WatchCounts counts = RunWatch(
       folders, watch, settings, changes, converter, report, [] { return GetTickCount64(); },
       [&stop] { return stop.Requested(); });
@@ -98,6 +100,7 @@ int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& er
   LinkedCoreLibrary library;
   const Win32AnsiCodePage codePage;
   ConversionRun run(library, codePage);
+  run.SetPictures(line.picture);
   ConsoleStop stop;
   ConsoleRunHost host(stop, static_cast<int>(projects.size()));
   BatchPass pass(run, host, report, true);

@@ -1,10 +1,12 @@
 #include "conversion/channel_text_writer.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "conversion/ansi_code_page.h"
+#include "conversion/map_consumer.h"
 #include "conversion/point_line.h"
 #include "conversion/point_line_pipeline.h"
 #include "conversion/progress.h"
@@ -190,19 +192,45 @@ void WritePhase(FieldWriter& out, const CrySetRecord& crySet) {
 }
 
 // The phase count's line and one line per phase, each record zero-filled
-// before the library fills it. False when the progress receiver asked to stop.
-bool WritePhases(FieldWriter& out, const OpenProject& project, CrySetRecord& crySet, ConversionProgress& progress) {
+// before the library fills it; the map consumer, if any, told of the map and
+// each phase. False when the progress receiver asked to stop.
+bool WritePhases(FieldWriter& out, const OpenProject& project, CrySetRecord& crySet, ConversionProgress& progress,
+                 MapConsumer* consumer, MapHeader header) {
   const std::int32_t phaseCount = project.library().PhaseGetCount(project.handle());
   out.IntegerLine("Phases", phaseCount);
+  header.phaseCount = phaseCount;
+  if (consumer != nullptr) consumer->BeginMap(header);
   for (std::int32_t phase = 1; phase <= phaseCount; ++phase) {
     if (!progress.StepPhase()) return false;
     std::memset(&crySet, 0, sizeof crySet);
     project.library().PhaseGetCrySet(&crySet, project.handle(), phase);
     WritePhase(out, crySet);
+    if (consumer != nullptr) consumer->Phase(crySet);
     if (phase == INT32_MAX) break;  // the counter must not overflow
   }
   return true;
 }
+
+// The points of a map formatted on the run's thread, handed to the map
+// consumer in batches (a call per point would cost more than its work).
+class ConsumerBatch {
+ public:
+  explicit ConsumerBatch(MapConsumer* consumer) : consumer_(consumer) {}
+  void Add(const PointValues& point) {
+    if (consumer_ == nullptr) return;
+    points_[count_++] = point;
+    if (count_ == points_.size()) Flush();
+  }
+  void Flush() {
+    if (consumer_ != nullptr && count_ > 0) consumer_->Points(points_.data(), count_);
+    count_ = 0;
+  }
+
+ private:
+  MapConsumer* consumer_;
+  std::array<PointValues, 256> points_{};
+  std::size_t count_ = 0;
+};
 
 // The job mode's line (modes 0 and 1 end the run before it; other modes
 // have none).
@@ -223,18 +251,20 @@ void WriteJobMode(FieldWriter& out, std::int32_t mode) {
 // The point lines formatted by the run's workers (see point_line_pipeline.h),
 // for maps large enough to repay them. Null when the run's thread formats.
 std::unique_ptr<PointLinePipeline> ParallelPointLines(const PointFormatting& formatting, std::int64_t points,
-                                                      TextOutput& output, const PointLineConstants& constants) {
+                                                      TextOutput& output, const PointLineConstants& constants,
+                                                      MapConsumer* consumer) {
   if (formatting.workers == nullptr || points < formatting.minimumPoints || points <= 0) return nullptr;
   const int workers = formatting.workers->Start();
   if (workers == 0) return nullptr;
-  return std::make_unique<PointLinePipeline>(*formatting.workers, workers, output, constants, formatting.blockSize);
+  return std::make_unique<PointLinePipeline>(*formatting.workers, workers, output, constants, formatting.blockSize,
+                                             FormatPointLine, consumer);
 }
 
 }  // namespace
 
 ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, ConversionProgress& progress,
                               CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers,
-                              const PointFormatting& formatting) {
+                              const PointFormatting& formatting, MapConsumer* consumer) {
   FieldWriter out(output, codePage);
   out.TextLine("Channel Text File");
   // The label keeps the path's text form (best fit allowed): it is not opened.
@@ -257,7 +287,8 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
   const std::int32_t yCells = library.PrjGetYCells(handle);
   out.IntegerLine("YCells", yCells);
   WriteHeader(out, head);
-  if (!WritePhases(out, project, buffers.crySet, progress)) return {ConvertResult::Interrupted, mode};
+  const MapHeader header{.xCells = xCells, .yCells = yCells, .xStep = head.XStep, .yStep = head.YStep, .phaseCount = 0};
+  if (!WritePhases(out, project, buffers.crySet, progress, consumer, header)) return {ConvertResult::Interrupted, mode};
 
   progress.BeginPoints(static_cast<std::int64_t>(xCells) * yCells);
   out.TextLine("Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS");
@@ -265,7 +296,9 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
   // Both counts negative make a positive total but no point lines.
   const std::int64_t points = xCells > 0 && yCells > 0 ? static_cast<std::int64_t>(xCells) * yCells : 0;
   const PointLineConstants constants{head.XStep, head.YStep};
-  const std::unique_ptr<PointLinePipeline> pipeline = ParallelPointLines(formatting, points, output, constants);
+  const std::unique_ptr<PointLinePipeline> pipeline =
+      ParallelPointLines(formatting, points, output, constants, consumer);
+  ConsumerBatch batch(pipeline ? nullptr : consumer);  // the pipeline hands over its blocks itself
   for (std::int32_t row = 0; row < yCells; ++row) {
     for (std::int32_t column = 0; column < xCells; ++column) {
       if (!progress.StepPoint()) return {ConvertResult::Interrupted, mode};
@@ -274,9 +307,11 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
         pipeline->Add(point);
       } else {
         out.PointLine(point, constants);
+        batch.Add(point);
       }
     }
   }
   if (pipeline) pipeline->Finish();
+  batch.Flush();
   return {ConvertResult::Converted, mode};
 }

@@ -14,6 +14,7 @@
 #include "core/hkl5type.h"
 
 class AnsiCodePage;
+class MapConsumer;
 class ConversionProgress;
 class TextOutput;
 
@@ -42,6 +43,7 @@ struct ConvertOutcome {
 // again, also when it stops early or fails. Throws ProjectError when the path
 // cannot be handed to the library or the library cannot open the project;
 // output errors, the progress receiver's and the workers' errors pass through.
+// `consumer`, when given, is told of the map as it is read (its picture).
 ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, ConversionProgress& progress,
                               CoreLibrary& library, const AnsiCodePage& codePage, RunBuffers& buffers,
-                              const PointFormatting& formatting = {});
+                              const PointFormatting& formatting = {}, MapConsumer* consumer = nullptr);

@@ -1,13 +1,18 @@
 #include "conversion/conversion_run.h"
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "conversion/channel_text_writer.h"
+#include "conversion/map_picture_of.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
 #include "conversion/worker_pool.h"
+#include "output/output_error.h"
 #include "output/output_path.h"
 #include "text/decimal_utf16.h"
+#include "text/path_parts.h"
 #include "text/utf8.h"
 
 namespace {
@@ -73,15 +78,17 @@ class RunProgress final : public ConversionProgress {
   std::uint64_t lastEvents_;
 };
 
-// Clears the run's flags and lets go of its output however Run() is left.
+// Clears the run's flags and lets go of its outputs however Run() is left.
 class RunningFlags {
  public:
-  RunningFlags(bool& running, bool& converting, std::unique_ptr<OutputFile>& output)
-      : running_(running), converting_(converting), output_(output) {
+  RunningFlags(bool& running, bool& converting, std::unique_ptr<OutputFile>& output,
+               std::unique_ptr<OutputFile>& picture)
+      : running_(running), converting_(converting), output_(output), picture_(picture) {
     running_ = true;
   }
   ~RunningFlags() {
     running_ = converting_ = false;
+    picture_.reset();
     output_.reset();
   }
 
@@ -89,7 +96,19 @@ class RunningFlags {
   bool& running_;
   bool& converting_;
   std::unique_ptr<OutputFile>& output_;
+  std::unique_ptr<OutputFile>& picture_;
 };
+
+// What the user is told of an error writing a picture: its text, the
+// system's code, and what the code means there.
+std::string PictureErrorText(const std::exception& error) {
+  std::string text = error.what();
+  if (const auto* outputError = dynamic_cast<const OutputError*>(&error)) {
+    text += " (code " + std::to_string(outputError->code()) + ")";
+    if (!outputError->detail().empty()) text += " " + outputError->detail();
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -105,7 +124,14 @@ std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {
 ConversionRun::ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage, int threads)
     : library_(library), codePage_(codePage), threads_(threads) {}
 
+std::string RunHost::EncodePicture(const MapPictureResult&) {
+  throw std::runtime_error("This program cannot write pictures");
+}
+
 void ConversionRun::AbandonOutput() noexcept {
+  // The picture's file goes with the text file, whatever becomes of it.
+  if (picture_ != nullptr) picture_->Abandon();
+  picture_.reset();
   const AbandonResult result = output_->Abandon();
   if (!result.removed) {
     try {
@@ -116,13 +142,25 @@ void ConversionRun::AbandonOutput() noexcept {
   }
 }
 
+void ConversionRun::WritePicture(MapPictureOf& picture, RunHost& host, ConvertedOutputs& outputs) {
+  try {
+    const std::string bytes = host.EncodePicture(picture.Finish());
+    picture_->Text().Write(bytes);
+    picture_->Close();
+  } catch (const std::exception& error) {
+    outputs.pictureError = PictureErrorText(error);
+    picture_->Abandon();
+  }
+  picture_.reset();
+}
+
 void ConversionRun::AbandonOutputNow() noexcept {
   if (output_ != nullptr) AbandonOutput();
 }
 
 RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
   if (running_) return {};
-  const RunningFlags flags(running_, converting_, output_);
+  const RunningFlags flags(running_, converting_, output_, picture_);
   unremoved_.reset();
   // Made once per run and reused; the writer zero-fills each record before
   // the library fills it.
@@ -149,11 +187,25 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
                                               " would be the project itself; it is not converted.");
     }
     output_ = host.CreateOutput(outputPath);
+    ConvertedOutputs outputs{.text = outputPath, .picture = {}, .pictureError = {}};
+    // The picture's file is made with the text file's; when it cannot be,
+    // the text file is written all the same, and the cause told with it.
+    std::optional<MapPictureOf> picture;
+    if (pictures_) {
+      outputs.picture = PicturePathFor(outputPath);
+      try {
+        picture_ = host.CreateOutput(outputs.picture);
+        picture.emplace(std::u16string(FileNameOf(currentProject_)), codePage_);
+      } catch (const std::exception& error) {
+        outputs.pictureError = PictureErrorText(error);
+      }
+    }
     converting_ = true;
     RunProgress progress(host, currentProject_);
     ConvertOutcome outcome{};
     try {
-      outcome = ConvertProject(currentProject_, output_->Text(), progress, library_, codePage_, *buffers, formatting);
+      outcome = ConvertProject(currentProject_, output_->Text(), progress, library_, codePage_, *buffers, formatting,
+                               picture ? &*picture : nullptr);
       // Closed before the entry is removed and counted: a file whose last
       // bytes cannot be written is not a converted project.
       if (outcome.result == ConvertResult::Converted) output_->Close();
@@ -184,7 +236,8 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
       break;
     }
     output_.reset();
-    queue.RemoveConverted(outputPath);
+    if (picture_ != nullptr) WritePicture(*picture, host, outputs);
+    queue.RemoveConverted(outputs);
     converting_ = false;
     host.SetProgressPosition(0);
     ++summary.converted;

@@ -30,9 +30,20 @@
 
 #include "conversion/conversion_threads.h"
 #include "output/output_file.h"
+#include "picture/map_picture.h"
 
 class AnsiCodePage;
 class CoreLibrary;
+class MapPictureOf;
+
+// What a converted project left: its Channel Text File, and when the run
+// makes pictures, its picture or why that could not be written (the text
+// file stays as written all the same).
+struct ConvertedOutputs {
+  std::u16string text;
+  std::u16string picture;    // NAME.ctf.png; empty when the run makes no pictures
+  std::string pictureError;  // UTF-8, with the system's code; empty when the picture was written
+};
 
 // The queue a run works through: entries are paths, the first is the next
 // to convert. Entries may be added at the end while a run is in progress
@@ -45,9 +56,9 @@ class RunQueue {
   virtual std::u16string First() = 0;
   // The first entry is taken up: highlighted (the others keep their state).
   virtual void SelectFirst() = 0;
-  // The first entry was converted into the complete, closed file `output`:
-  // it leaves the queue.
-  virtual void RemoveConverted(std::u16string_view output) = 0;
+  // The first entry was converted into complete, closed files: it leaves
+  // the queue.
+  virtual void RemoveConverted(const ConvertedOutputs& outputs) = 0;
 };
 
 // What the run needs besides its queue: what the user sees, the clock and
@@ -75,6 +86,10 @@ class RunHost {
   virtual std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) = 0;
   // True when both paths name the same file (existing or not).
   virtual bool IsSameFile(std::u16string_view a, std::u16string_view b) = 0;
+  // A map's picture as the bytes of a PNG file; throws what the system says
+  // when it cannot be made. Only asked of a run that makes pictures.
+  virtual std::string EncodePicture(const MapPictureResult& picture);
+
   // Why the project file itself cannot be read (UTF-8, a whole sentence that
   // names it: it does not exist, it is a folder, the system's reason), or
   // empty when it can: asked when the core library cannot open a project, so
@@ -125,6 +140,11 @@ class ConversionRun {
   // (from a handler reached through ProcessPendingEvents) does nothing.
   RunSummary Run(RunQueue& queue, RunHost& host);
 
+  // Whether each converted project also gets a picture of its map,
+  // NAME.ctf.png beside NAME.ctf (made, abandoned and put in place with the
+  // text file); off unless set. Not to be changed during a run.
+  void SetPictures(bool pictures) noexcept { pictures_ = pictures; }
+
   bool IsRunning() const noexcept { return running_; }
   // True while the queue's first entry is the project being converted.
   bool IsConverting() const noexcept { return converting_; }
@@ -142,13 +162,18 @@ class ConversionRun {
 
  private:
   void AbandonOutput() noexcept;
+  // Encodes the picture and puts it in place beside the text file, or tells
+  // in `outputs` why it could not.
+  void WritePicture(MapPictureOf& picture, RunHost& host, ConvertedOutputs& outputs);
 
   CoreLibrary& library_;
   const AnsiCodePage& codePage_;
   const int threads_;
+  bool pictures_ = false;
   bool running_ = false;
   bool converting_ = false;
   std::u16string currentProject_;
-  std::unique_ptr<OutputFile> output_;  // the incomplete output of the project being converted
+  std::unique_ptr<OutputFile> output_;   // the incomplete output of the project being converted
+  std::unique_ptr<OutputFile> picture_;  // and its picture's
   std::optional<UnremovedOutput> unremoved_;
 };

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "conversion/map_consumer.h"
 #include "conversion/worker_pool.h"
 #include "output/text_output.h"
 
@@ -16,13 +17,14 @@ static_assert((2 * kMaximumWorkers + 2) * kBlockBytes < 32u * 1024 * 1024);
 
 PointLinePipeline::PointLinePipeline(WorkerPool& workers, int workerCount, TextOutput& output,
                                      const PointLineConstants& constants, std::int32_t blockSize,
-                                     FormatLineFunction format)
+                                     FormatLineFunction format, MapConsumer* consumer)
     : workers_(workers),
       output_(output),
       constants_(constants),
       blockSize_(blockSize > 0 ? blockSize : 1),
       blockLimit_(2 * static_cast<std::size_t>(workerCount > 0 ? workerCount : 1) + 2),
-      format_(format) {}
+      format_(format),
+      consumer_(consumer) {}
 
 PointLinePipeline::~PointLinePipeline() {
   std::unique_lock lock(mutex_);
@@ -118,6 +120,7 @@ void PointLinePipeline::WriteOldest(bool wait) {
   inFlight_.pop_front();
   if (block->error) std::rethrow_exception(block->error);
   output_.Write(std::string_view(block->text.get(), block->length));
+  if (consumer_ != nullptr) consumer_->Points(block->points.data(), static_cast<std::size_t>(block->count));
   block->count = 0;
   free_.push_back(block);
 }

@@ -25,6 +25,7 @@
 
 #include "conversion/point_line.h"
 
+class MapConsumer;
 class TextOutput;
 class WorkerPool;
 
@@ -49,8 +50,11 @@ using FormatLineFunction = std::size_t (*)(const PointValues&, const PointLineCo
 class PointLinePipeline {
  public:
   // `workers` must be started and outlive the pipeline.
+  // `consumer`, when given, is handed each block's points as the block is
+  // written, on the run's thread.
   PointLinePipeline(WorkerPool& workers, int workerCount, TextOutput& output, const PointLineConstants& constants,
-                    std::int32_t blockSize, FormatLineFunction format = FormatPointLine);
+                    std::int32_t blockSize, FormatLineFunction format = FormatPointLine,
+                    MapConsumer* consumer = nullptr);
   PointLinePipeline(const PointLinePipeline&) = delete;
   PointLinePipeline& operator=(const PointLinePipeline&) = delete;
   ~PointLinePipeline();
@@ -91,6 +95,7 @@ class PointLinePipeline {
   const std::int32_t blockSize_;
   const std::size_t blockLimit_;
   const FormatLineFunction format_;
+  MapConsumer* const consumer_;
 
   // The run's thread alone.
   std::vector<std::unique_ptr<Block>> blocks_;

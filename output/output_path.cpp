@@ -18,3 +18,5 @@ std::u16string OutputPathFor(std::u16string_view projectPath) {
   output += u".ctf";
   return output;
 }
+
+std::u16string PicturePathFor(std::u16string_view outputPath) { return std::u16string(outputPath) + u".png"; }

@@ -10,3 +10,7 @@
 // extension, whatever its case); any other path gets ".ctf" appended, so a
 // name without an extension stays in its own folder.
 std::u16string OutputPathFor(std::u16string_view projectPath);
+
+// The picture of the map beside its Channel Text File: "map1.ctf.png" for
+// "map1.ctf" (never "map1.png", which may be the user's own).
+std::u16string PicturePathFor(std::u16string_view outputPath);

@@ -258,6 +258,7 @@ void MapPicture::Compose(MapPictureResult& result) {
       LayOutPicture(geometry_.width, geometry_.height, static_cast<std::int32_t>(legend.size()),
                     static_cast<std::int32_t>(keys.size()), noteLines);
   image_.SetHeight(layout.height);
+  result.layout = layout;
 
   std::vector<TitleShare> shares;
   for (std::size_t i = 0; i < phases_.size(); ++i)

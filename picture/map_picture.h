@@ -67,6 +67,7 @@ struct MapPictureResult {
   PictureImage image;
   std::vector<PictureLabel> labels;
   std::int32_t fontHeight = kFontHeight;
+  PictureLayout layout;  // where the panels and the rest are
 };
 
 class MapPicture {

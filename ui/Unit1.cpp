@@ -4,11 +4,13 @@
 #include "conversion/win32_project_file_problem.h"
 #include "core/register_with_core.h"
 #include "output/win32_output_file.h"
+#include "picture/win32_picture_png.h"
 #include "ui/handed_paths.h"
 #include "ui/logo_picture.h"
 #include "ui/queue_paths.h"
 #include "ui/resource.h"
 #include "ui/run_error_details.h"
+#include "ui/user_settings.h"
 #include "ui/winui/application.h"
 #include "ui/winui/callback_guard.h"
 #include "ui/winui/error_display.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-enum ControlId : int { kLabel2 = 100, kImage1, kButton1, kButton2, kListBox1, kLabel1, kProgressBar1 };
+enum ControlId : int { kLabel2 = 100, kImage1, kButton1, kButton2, kListBox1, kLabel1, kProgressBar1, kCheckBox1 };
 
 // Posted to itself after paths were handed over: they are queued then, so
 // that the program that handed them over is not kept waiting for a folder
@@ -41,7 +43,10 @@ TForm1::TForm1(winui::Application& application)
       Image1({8, 41, 273, 137}),
       Button1({287, 41, 124, 25}),
       Button2({287, 153, 124, 25}),
-      ListBox1({8, 184, 401, 315}, 13),
+      // The queue ends 20 pixels higher than it once did, for the check box
+      // under it.
+      ListBox1({8, 184, 401, 295}, 13),
+      CheckBox1({8, 483, 401, 17}),
       Label1({8, 294, 3, 13}, winui::Label::Sizing::kAutoSize),
       ProgressBar1({8, 505, 401, 17}),
       folders_(std::make_unique<Win32FolderLister>()) {
@@ -57,10 +62,13 @@ TForm1::~TForm1() { Destroy(); }
 
 void TForm1::CreateControls() {
   HWND window = Handle();
-  // Creation order is tab order (Button1, ListBox1, Button2, ProgressBar1)
+  // Creation order is tab order (Button1, ListBox1, CheckBox1, Button2,
+  // ProgressBar1)
   // and stacking order: the list is created before Label1 and covers it.
   Button1.Create(window, kButton1, L"Select CPR files", Dpi(), Font());
   ListBox1.Create(window, kListBox1, Dpi(), Font());
+  CheckBox1.Create(window, kCheckBox1, L"Write a picture of each map", Dpi(), Font());
+  CheckBox1.SetChecked(RememberedWritePicture());
   Button2.Create(window, kButton2, L"Convert to CTF", Dpi(), Font());
   ProgressBar1.Create(window, kProgressBar1, Dpi());
   ProgressBar1.SetRange(0, 100);
@@ -71,11 +79,12 @@ void TForm1::CreateControls() {
   Label1.Create(window, kLabel1, L"", Dpi(), Font());
 
   for (winui::Control* control : std::initializer_list<winui::Control*>{&Label2, &Image1, &Button1, &Button2, &ListBox1,
-                                                                        &Label1, &ProgressBar1}) {
+                                                                        &CheckBox1, &Label1, &ProgressBar1}) {
     Place(*control);
   }
   OnClick(Button1, [this] { Button1Click(); });
   OnClick(Button2, [this] { Button2Click(); });
+  OnClick(CheckBox1, [this] { RememberWritePicture(CheckBox1.Checked()); });
   ListBox1.OnKeyDown([this](WORD& key, winui::ShiftState shift) { Guarded([&] { ListBox1KeyDown(key, shift); }); });
 }
 
@@ -157,6 +166,10 @@ void TForm1::ListBox1KeyDown(WORD& key, winui::ShiftState) {
 // run clears it.
 void TForm1::Button2Click() {
   runError_ = nullptr;
+  if (!run_.IsRunning()) {
+    run_.SetPictures(CheckBox1.Checked());
+    pictureFailures_.clear();
+  }
   RunSummary summary;
   try {
     summary = run_.Run(*this, *this);
@@ -184,7 +197,12 @@ int TForm1::Count() {
 }
 std::u16string TForm1::First() { return U16FromWide(ListBox1.Item(0)); }
 void TForm1::SelectFirst() { ListBox1.SetSelected(0, true); }
-void TForm1::RemoveConverted(std::u16string_view) { ListBox1.Delete(0); }
+void TForm1::RemoveConverted(const ConvertedOutputs& outputs) {
+  ListBox1.Delete(0);
+  if (!outputs.pictureError.empty()) {
+    pictureFailures_.push_back(WideFromU16(outputs.picture) + L": " + WideFromUtf8(outputs.pictureError));
+  }
+}
 
 // --- RunHost
 
@@ -215,12 +233,17 @@ std::unique_ptr<OutputFile> TForm1::CreateOutput(std::u16string_view path) {
 
 bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
 std::string TForm1::ProjectFileProblem(std::u16string_view project) { return Win32ProjectFileProblem(project); }
+std::string TForm1::EncodePicture(const MapPictureResult& picture) { return EncodePicturePng(picture); }
 
 // A project of mode 0 or 1 ends the run with the count: the box also says
 // when that project's incomplete output could not be removed.
 void TForm1::ShowCountMessage(std::u16string_view text) {
   ending_ = true;  // the box's own message loop must not take paths over
   std::wstring shown = WideFromU16(text);
+  if (!pictureFailures_.empty()) {
+    shown += L"\r\n\r\nThese pictures could not be written (their .ctf files were):";
+    for (const std::wstring& failure : pictureFailures_) shown += L"\r\n" + failure;
+  }
   if (run_.Unremoved()) shown += L"\r\n\r\n" + WideFromU16(UnremovedOutputMessage(*run_.Unremoved()));
   App().Dialogs().ShowMessage(Handle(), shown, App().Title(), MB_OK);
 }

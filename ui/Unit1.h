@@ -37,6 +37,7 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   winui::Button Button1;            // "Select CPR files": adds projects to the queue
   winui::Button Button2;            // "Convert to CTF": converts the queue
   winui::ListBox ListBox1;          // the queue of project files
+  winui::CheckBox CheckBox1;        // "Write a picture of each map", remembered for the user
   winui::Label Label1;              // the run's status, under the queue (covered by it)
   winui::ProgressBar ProgressBar1;  // the run's progress, shown during a conversion
 
@@ -79,7 +80,7 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   int Count() override;
   std::u16string First() override;
   void SelectFirst() override;
-  void RemoveConverted(std::u16string_view output) override;
+  void RemoveConverted(const ConvertedOutputs& outputs) override;
 
   // RunHost: what the conversion run sees of the window.
   void ShowProgress() override;
@@ -92,6 +93,7 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
   std::string ProjectFileProblem(std::u16string_view project) override;
+  std::string EncodePicture(const MapPictureResult& picture) override;
 
   // The count message of a run that ended (modal: waits until the user
   // dismisses it).
@@ -106,7 +108,8 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   ConversionRun run_{coreLibrary_, codePage_};
   // A crash during a conversion: the error box, then the program ends.
   CrashGuard crashGuard_{run_, [this](const RunCrash& crash) { ShowCrash(crash); }};
-  std::exception_ptr runError_;  // the error the last run ended on, for the error box
+  std::exception_ptr runError_;                // the error the last run ended on, for the error box
+  std::vector<std::wstring> pictureFailures_;  // of the run: each picture and why, for the count message
   std::unique_ptr<winui::TaskbarProgress> taskbar_;
   std::unique_ptr<FolderLister> folders_;
   std::int32_t progressRange_ = 0;

@@ -21,8 +21,8 @@ namespace {
 class RecordingReport final : public BatchReport {
  public:
   std::vector<std::string> lines;
-  void Converted(std::u16string_view project, std::u16string_view output) override {
-    lines.push_back("converted " + Utf8FromUtf16(project) + " -> " + Utf8FromUtf16(output));
+  void Converted(std::u16string_view project, const ConvertedOutputs& outputs) override {
+    lines.push_back("converted " + Utf8FromUtf16(project) + " -> " + Utf8FromUtf16(outputs.text));
   }
   void Failed(const ProjectFailure& failure) override {
     std::string line = "failed " + Utf8FromUtf16(failure.project) + ": " + Utf8FromUtf16(failure.text);

@@ -13,7 +13,9 @@ namespace {
 TEST(ConverterLines, EachEventReadsBackAsItsOutcome) {
   std::vector<std::string> lines;
   ConverterLinesReport report([&lines](const std::string& line) { lines.push_back(line); });
-  report.Converted(u"D:\\lab\\a.cpr", u"D:\\lab\\a.ctf");
+  report.Converted(
+      u"D:\\lab\\a.cpr",
+      {.text = u"D:\\lab\\a.ctf", .picture = u"D:\\lab\\a.ctf.png", .pictureError = "Erreur E/S 32 (code 32)"});
   report.Failed({.project = u"D:\\lab\\b.cpr",
                  .text = u"Acc\u00e8s au fichier refus\u00e9 (code 5)",
                  .output = u"D:\\lab\\b.ctf",
@@ -32,7 +34,9 @@ TEST(ConverterLines, EachEventReadsBackAsItsOutcome) {
   EXPECT_TRUE(interrupted);
   ASSERT_EQ(outcomes.size(), 4u);
   EXPECT_EQ(outcomes[0].kind, WatchOutcome::Kind::kConverted);
-  EXPECT_EQ(outcomes[0].output, u"D:\\lab\\a.ctf");
+  EXPECT_EQ(outcomes[0].outputs.text, u"D:\\lab\\a.ctf");
+  EXPECT_EQ(outcomes[0].outputs.picture, u"D:\\lab\\a.ctf.png");
+  EXPECT_EQ(outcomes[0].outputs.pictureError, "Erreur E/S 32 (code 32)");
   EXPECT_EQ(outcomes[1].kind, WatchOutcome::Kind::kFailed);
   EXPECT_EQ(outcomes[1].failure.text, u"Acc\u00e8s au fichier refus\u00e9 (code 5)");
   EXPECT_EQ(outcomes[1].failure.output, u"D:\\lab\\b.ctf");

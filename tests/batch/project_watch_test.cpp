@@ -81,7 +81,7 @@ class RecordingReport final : public WatchReport {
   void SubfolderUnreadable(std::u16string_view folder, std::u16string_view) override { Say("unreadable", folder); }
   void Started(const std::vector<std::u16string>&, const WatchSettings&) override {}
   void NoNotifications(std::u16string_view folder) override { Say("no notifications", folder); }
-  void Converted(std::u16string_view, std::u16string_view output) override { Say("wrote", output); }
+  void Converted(std::u16string_view, const ConvertedOutputs& outputs) override { Say("wrote", outputs.text); }
   void Failed(const ProjectFailure& failure) override { Say("failed", failure.project); }
   void Crashed(const ProjectFailure& failure) override { Say("crashed", failure.project); }
   void Unfinished(std::u16string_view project, std::int32_t) override { Say("unfinished", project); }
@@ -293,7 +293,7 @@ class FakeConverter final : public WatchConverter {
         changes_.pending.push_back({std::u16string(FolderOf(output)), u"map.ctf.0123abcd.tmp"});
         changes_.pending.push_back({std::u16string(FolderOf(output)), std::u16string(FileNameOf(output))});
         outcome.kind = WatchOutcome::Kind::kConverted;
-        outcome.output = output;
+        outcome.outputs.text = output;
       }
       told(outcome);
     }

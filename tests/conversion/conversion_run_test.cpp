@@ -147,6 +147,56 @@ TEST_F(RunTest, ErrorEndsTheRunWithTheFailingEntryFirstAndItsOutputAsItWas) {
   }
 }
 
+// With pictures, each converted project's picture goes beside its text file
+// (NAME.ctf.png), made, abandoned and put in place with it; a picture that
+// cannot be written is told, and the text file stays as written.
+TEST_F(RunTest, PicturesGoBesideTheTextFilesAndGoWithThemOnAFailure) {
+  const auto withPoints = [this](const std::string& name, std::int32_t mode = 2) {
+    FakeProject& project = AddProject(name, mode);
+    project.points = {FakePoint{}, FakePoint{.phase = 0}};
+  };
+  withPoints("a"), withPoints("b"), withPoints("stop", 1);
+  run.SetPictures(true);
+  Queue({u"a", u"b", u"stop"});
+  host.disk.files[u"C:\\m\\stop.ctf.png"] = "older picture";
+  const RunSummary summary = run.Run(host, host);
+  EXPECT_EQ(summary.ending, RunSummary::Ending::StoppedOnMode);
+  ASSERT_EQ(host.convertedOutputs.size(), 2u);
+  EXPECT_EQ(host.convertedOutputs[0].picture, u"C:\\m\\a.ctf.png");
+  EXPECT_EQ(host.convertedOutputs[0].pictureError, "");
+  // The fake encoder's bytes: the picture's size ("258x172"), then its pixels.
+  const std::string& picture = host.disk.files.at(u"C:\\m\\a.ctf.png");
+  EXPECT_LT(picture.find('x'), picture.find('\n')) << picture.substr(0, 20);
+  EXPECT_TRUE(Exists(u"C:\\m\\b.ctf.png"));
+  EXPECT_EQ(host.disk.files.at(u"C:\\m\\stop.ctf.png"), "older picture") << "a stopped project's picture as it was";
+  EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\stop.ctf.png", 0)));
+
+  // A failure in mid-file: the text file and the picture keep what they held.
+  host = FakeRunHost{};
+  library.projects["C:\\m\\a.cpr"].failAtPoint = 1;
+  Queue({u"a"});
+  host.disk.files[u"C:\\m\\a.ctf.png"] = "older picture";
+  EXPECT_THROW(run.Run(host, host), std::runtime_error);
+  EXPECT_EQ(host.disk.files.at(u"C:\\m\\a.ctf.png"), "older picture");
+  EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\a.ctf.png", 0)));
+
+  // A picture that cannot be made, or whose file cannot be: told, and the
+  // text file written all the same.
+  for (const bool encodingFails : {true, false}) {
+    SCOPED_TRACE(encodingFails ? "encoding" : "its file");
+    host = FakeRunHost{};
+    host.pictureEncodingFails = encodingFails;
+    if (!encodingFails) host.disk.createFails[u"C:\\m\\b.ctf.png"] = 32;
+    Queue({u"b"});
+    EXPECT_EQ(run.Run(host, host).converted, 1);
+    ASSERT_EQ(host.convertedOutputs.size(), 1u);
+    EXPECT_EQ(host.convertedOutputs[0].pictureError, encodingFails ? "no picture today" : "Erreur E/S 32 (code 32)");
+    EXPECT_TRUE(Exists(u"C:\\m\\b.ctf"));
+    EXPECT_FALSE(Exists(u"C:\\m\\b.ctf.png"));
+    EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\b.ctf.png", 0)));
+  }
+}
+
 TEST_F(RunTest, ProgressIsScaledAndShowsTheExactPointWhereTheRunStops) {
   // 10^10 points do not fit the bar: every 5 points are one step.
   AddProject("huge") = FakeProject{.mode = 2, .xCells = 100000, .yCells = 100000};

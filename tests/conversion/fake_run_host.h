@@ -72,6 +72,7 @@ class FakeRunHost final : public RunQueue, public RunHost {
   std::int32_t range = -1, position = -1;
   std::u16string status;
   std::vector<std::u16string> converted;  // outputs, as RemoveConverted names them
+  std::vector<ConvertedOutputs> convertedOutputs;
   std::uint64_t clock = 0;
   std::uint64_t tick = 0;       // added to the clock at every reading
   std::uint64_t eventCost = 0;  // what one round of events takes (a slow screen)
@@ -83,10 +84,28 @@ class FakeRunHost final : public RunQueue, public RunHost {
   int Count() override { return static_cast<int>(queue.size()); }
   std::u16string First() override { return queue.at(0); }
   void SelectFirst() override { ++firstSelected; }
-  void RemoveConverted(std::u16string_view output) override {
+  void RemoveConverted(const ConvertedOutputs& outputs) override {
     queue.erase(queue.begin());
-    converted.emplace_back(output);
+    converted.push_back(outputs.text);
+    convertedOutputs.push_back(outputs);
   }
+  // A picture as the test reads it back: its size, then each pixel's blue,
+  // green and red, row by row (no padding), then each label's text.
+  std::string EncodePicture(const MapPictureResult& picture) override {
+    ++picturesEncoded;
+    if (pictureEncodingFails) throw std::runtime_error("no picture today");
+    std::string bytes = std::to_string(picture.image.width()) + "x" + std::to_string(picture.image.height()) + "\n";
+    for (std::int32_t y = 0; y < picture.image.height(); ++y) {
+      for (std::int32_t x = 0; x < picture.image.width(); ++x) {
+        const Rgb colour = picture.image.At(x, y);
+        bytes += static_cast<char>(colour.blue), bytes += static_cast<char>(colour.green),
+            bytes += static_cast<char>(colour.red);
+      }
+    }
+    return bytes;
+  }
+  int picturesEncoded = 0;
+  bool pictureEncodingFails = false;
   void ShowProgress() override { progressShown = true; }
   void SetProgressRange(std::int32_t maximum) override { range = maximum; }
   void SetProgressPosition(std::int32_t p) override { position = p; }

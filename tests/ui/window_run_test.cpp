@@ -196,3 +196,49 @@ TEST_F(WindowRunTest, TheTaskbarButtonFollowsTheBarAndShowsHowTheRunEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+// This process's HKEY_CURRENT_USER is a key of its own while one lives, so
+// that what the window remembers reaches no other test.
+class OwnUserSettings {
+ public:
+  OwnUserSettings() : name_(L"Software\\Vantorel-test-" + std::to_wstring(GetCurrentProcessId())) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    RegOverridePredefKey(HKEY_CURRENT_USER, key_);
+  }
+  ~OwnUserSettings() {
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(key_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
+  }
+  OwnUserSettings(const OwnUserSettings&) = delete;
+  OwnUserSettings& operator=(const OwnUserSettings&) = delete;
+
+ private:
+  std::wstring name_;
+  HKEY key_ = nullptr;
+};
+
+// "Write a picture of each map": each converted project gets NAME.ctf.png
+// beside its file, and the choice is remembered for the user.
+TEST_F(WindowRunTest, TheCheckBoxWritesAPictureOfEachMapAndIsRememberedForTheUser) {
+  const OwnUserSettings settings;
+  EXPECT_FALSE(form.CheckBox1.Checked());
+  SendMessageW(form.CheckBox1.Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(form.CheckBox1.Checked());
+  {
+    TestForm later(application);
+    later.CreateHandle();
+    EXPECT_TRUE(later.CheckBox1.Checked()) << "remembered for the next start";
+  }
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2);
+  form.AppendToQueue({a});
+  Click(form.Button2);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, L"1 file(s) converted");
+  const std::string png = ReadBytes(Output(a).wstring() + L".png");
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+}  // namespace

@@ -29,9 +29,13 @@ TEST_F(WindowTest, HasTheLayoutScaledToItsDpi) {
     const winui::Control& control;
     int left, top, width, height;
   } controls[] = {
-      {"Label2", form.Label2, 8, 8, 403, 27},        {"Image1", form.Image1, 8, 41, 273, 137},
-      {"Button1", form.Button1, 287, 41, 124, 25},   {"Button2", form.Button2, 287, 153, 124, 25},
-      {"ListBox1", form.ListBox1, 8, 184, 401, 315}, {"ProgressBar1", form.ProgressBar1, 8, 505, 401, 17},
+      {"Label2", form.Label2, 8, 8, 403, 27},
+      {"Image1", form.Image1, 8, 41, 273, 137},
+      {"Button1", form.Button1, 287, 41, 124, 25},
+      {"Button2", form.Button2, 287, 153, 124, 25},
+      {"ListBox1", form.ListBox1, 8, 184, 401, 295},
+      {"CheckBox1", form.CheckBox1, 8, 483, 401, 17},
+      {"ProgressBar1", form.ProgressBar1, 8, 505, 401, 17},
   };
   for (const auto& c : controls) {
     const RECT r = ClientBounds(c.control.Handle());
@@ -159,11 +163,12 @@ TEST_F(WindowTest, TheStatusLabelStaysHiddenBehindTheListWhateverItsText) {
   EXPECT_EQ(ChildWindowFromPointEx(form.Handle(), inside, CWP_SKIPINVISIBLE), form.ListBox1.Handle());
 }
 
-TEST_F(WindowTest, TabOrderIsSelectListConvert) {
+TEST_F(WindowTest, TabOrderIsSelectListPictureConvert) {
   HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
   EXPECT_EQ(first, form.Button1.Handle());
   EXPECT_EQ(GetNextDlgTabItem(form.Handle(), first, FALSE), form.ListBox1.Handle());
-  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.ListBox1.Handle(), FALSE), form.Button2.Handle());
+  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.ListBox1.Handle(), FALSE), form.CheckBox1.Handle());
+  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.CheckBox1.Handle(), FALSE), form.Button2.Handle());
 }
 
 TEST_F(WindowTest, ChosenFilesAreAppendedInTheDialogsOrderDuplicatesIncluded) {

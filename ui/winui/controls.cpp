@@ -106,6 +106,18 @@ void Button::Create(HWND parent, int id, std::wstring_view caption, UINT dpi, HF
 
 void Button::Click() const { SendMessageW(Handle(), BM_CLICK, 0, 0); }
 
+// --- CheckBox
+
+void CheckBox::Create(HWND parent, int id, std::wstring_view caption, UINT dpi, HFONT font) {
+  CreateHandle(parent, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, id, dpi, font);
+}
+
+bool CheckBox::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CheckBox::SetChecked(bool checked) {
+  SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 // --- ListBox
 
 void ListBox::Create(HWND parent, int id, UINT dpi, HFONT font) {

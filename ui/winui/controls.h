@@ -53,6 +53,16 @@ class Button : public Control {
   void Click() const;  // as if the user pressed it
 };
 
+// A check box that turns on and off when clicked (its click also reaches the
+// form's click handler).
+class CheckBox : public Control {
+ public:
+  using Control::Control;
+  void Create(HWND parent, int id, std::wstring_view caption, UINT dpi, HFONT font);
+  bool Checked() const;
+  void SetChecked(bool checked);
+};
+
 struct ShiftState {
   bool shift = false, control = false, alt = false;
 };
