@@ -3,7 +3,8 @@
 # zip, beside the 32-bit stand-in hklcore5.dll, convert generated projects under
 # the emulated 32-bit Wine (run32), and every file must be byte for byte the
 # file that the x86_64 build's console converter writes for the same project
-# at the same path. The window's runs are driven by vantorel-window-driver.exe
+# at the same path: the Channel Text Files, and the console converter's
+# pictures (--picture), whose pixels are then the same too. The window's runs are driven by vantorel-window-driver.exe
 # (start with one project, click "Convert to CTF", answer the count message).
 # Run by scripts/test-all.sh once the native, win32 and win64 builds, the zip
 # and the run32 environment are there.
@@ -48,25 +49,30 @@ fail() {
 }
 
 # The x86_64 build's files: the reference.
-run64 "$work/program64/vantorel-cli.exe" "$@" >"$work/cli64.log" 2>&1 ||
+run64 "$work/program64/vantorel-cli.exe" --picture "$@" >"$work/cli64.log" 2>&1 ||
   { echo "shipped: the x86_64 console converter failed (see $work/cli64.log)" >&2; exit 1; }
-for p in "$@"; do mv "$maps/${p%.cpr}.ctf" "$work/expected/"; done
+for p in "$@"; do mv "$maps/${p%.cpr}.ctf" "$maps/${p%.cpr}.ctf.png" "$work/expected/"; done
 
+# compare WAY FILE: the file written beside the projects against the x86_64
+# build's, then removed.
 compare() {
-  way=$1 p=$2
-  if [ ! -f "$maps/$p.ctf" ]; then
-    fail "$way wrote no $maps/$p.ctf"
-  elif cmp "$work/expected/$p.ctf" "$maps/$p.ctf"; then
-    echo "same: $way, $p.ctf ($(wc -c <"$maps/$p.ctf") bytes)"
+  way=$1 file=$2
+  if [ ! -f "$maps/$file" ]; then
+    fail "$way wrote no $maps/$file"
+  elif cmp "$work/expected/$file" "$maps/$file"; then
+    echo "same: $way, $file ($(wc -c <"$maps/$file") bytes)"
   else
-    fail "$way: $p.ctf differs from the x86_64 build's"
+    fail "$way: $file differs from the x86_64 build's"
   fi
-  rm -f "$maps/$p.ctf"
+  rm -f "$maps/$file"
 }
 
-# The 32-bit console converter, all projects in one run.
-if run32 "$work/program32/vantorel-cli.exe" "$@" >"$work/cli32.log" 2>&1; then
-  for p in "$@"; do compare "console converter (32-bit)" "${p%.cpr}"; done
+# The 32-bit console converter, all projects in one run, with their pictures.
+if run32 "$work/program32/vantorel-cli.exe" --picture "$@" >"$work/cli32.log" 2>&1; then
+  for p in "$@"; do
+    compare "console converter (32-bit)" "${p%.cpr}.ctf"
+    compare "console converter (32-bit)" "${p%.cpr}.ctf.png"
+  done
 else
   fail "the 32-bit console converter failed: $(cat "$work/cli32.log")"
 fi
@@ -86,11 +92,11 @@ fi
 for p in "$@"; do
   if run32 "$driver32" "$(windows_path "$work/program32/Vantorel.exe")" "$(windows_path "$maps/$p")" 600 \
       >"$work/window32.log" 2>&1; then
-    compare "window (32-bit)" "${p%.cpr}"
+    compare "window (32-bit)" "${p%.cpr}.ctf"
   else
     fail "the 32-bit window did not convert $p: $(cat "$work/window32.log")"
   fi
 done
 
 [ "$failures" -eq 0 ] || { echo "shipped: $failures failure(s)" >&2; exit 1; }
-echo "shipped: the 32-bit programs wrote the x86_64 build's files for $# projects, both ways"
+echo "shipped: the 32-bit programs wrote the x86_64 build's files for $# projects, both ways, and its pictures"
