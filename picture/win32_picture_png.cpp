@@ -92,15 +92,15 @@ std::vector<std::uint8_t> LabelledPixels(const MapPictureResult& picture) {
 
   const HGDIOBJ oldBitmap = SelectObject(dc.get(), bitmap.get());
   const Font font(CreateFontW(-picture.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                              DEFAULT_PITCH | FF_SWISS, kFontFace));
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                              kFontFace));
   const HGDIOBJ oldFont = font ? SelectObject(dc.get(), font.get()) : nullptr;
   SetBkMode(dc.get(), TRANSPARENT);
   for (const PictureLabel& label : picture.labels) {
     SetTextColor(dc.get(), RGB(label.colour.red, label.colour.green, label.colour.blue));
     RECT box = BoxOf(label, picture.fontHeight + picture.fontHeight / 2);
-    DrawTextW(dc.get(), reinterpret_cast<const wchar_t*>(label.text.c_str()), static_cast<int>(label.text.size()),
-              &box, AlignmentOf(label.alignment) | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawTextW(dc.get(), reinterpret_cast<const wchar_t*>(label.text.c_str()), static_cast<int>(label.text.size()), &box,
+              AlignmentOf(label.alignment) | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   GdiFlush();
   std::vector<std::uint8_t> pixels(image.pixels().size());

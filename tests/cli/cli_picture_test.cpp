@@ -37,7 +37,8 @@ struct Decoded {
   std::int32_t width = 0, height = 0;
   std::vector<std::uint8_t> bgr;  // rows of width * 3 bytes
   Rgb At(std::int32_t x, std::int32_t y) const {
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {bgr[at + 2], bgr[at + 1], bgr[at]};
   }
 };
@@ -64,8 +65,8 @@ Decoded Decode(const fs::path& png) {
       decoded.width = static_cast<std::int32_t>(width);
       decoded.height = static_cast<std::int32_t>(height);
       decoded.bgr.resize(static_cast<std::size_t>(width) * height * 3);
-      EXPECT_TRUE(SUCCEEDED(converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(decoded.bgr.size()),
-                                                  decoded.bgr.data())));
+      EXPECT_TRUE(SUCCEEDED(
+          converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(decoded.bgr.size()), decoded.bgr.data())));
     }
   }
   CoUninitialize();
@@ -83,8 +84,7 @@ struct GrainPoint {
   double phi1, Phi, phi2;  // degrees
   std::int32_t bandContrast;
 };
-constexpr GrainPoint kRows[] = {
-    {1, 0, 0, 0, 200}, {1, 0, 45, 0, 150}, {1, -45, 54.7356, 45, 100}, {0, 0, 0, 0, 40}};
+constexpr GrainPoint kRows[] = {{1, 0, 0, 0, 200}, {1, 0, 45, 0, 150}, {1, -45, 54.7356, 45, 100}, {0, 0, 0, 0, 40}};
 constexpr std::int32_t kColumns = 3;
 
 std::string ThreeGrains() {
@@ -96,8 +96,8 @@ std::string ThreeGrains() {
   for (const GrainPoint& row : kRows) {
     for (int column = 0; column < kColumns; ++column) {
       text.Line(std::to_string(row.phase) + " 8 0 " + standin::ProjectText::Digits(row.phi1 * kDegree) + " " +
-                standin::ProjectText::Digits(row.Phi * kDegree) + " " + standin::ProjectText::Digits(row.phi2 * kDegree) +
-                " 0.5 " + std::to_string(row.bandContrast) + " 150");
+                standin::ProjectText::Digits(row.Phi * kDegree) + " " +
+                standin::ProjectText::Digits(row.phi2 * kDegree) + " 0.5 " + std::to_string(row.bandContrast) + " 150");
     }
   }
   return text.Text();
@@ -213,9 +213,13 @@ TEST_F(PictureTest, APictureThatCannotBeWrittenIsToldAndTheTextFileStands) {
     const ChildResult r = Run(L"--picture grains.cpr");
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_EQ(r.out, "Wrote " + (dir_ / "grains.ctf").string() + "\r\n1 file(s) converted\r\n");
-    EXPECT_EQ(r.err, "vantorel-cli: error: the picture could not be written: Erreur E/S 32 (code 32)\r\n"
-                     "  project: " + (dir_ / "grains.cpr").string() + "\r\n"
-                     "  picture: " + (dir_ / "grains.ctf.png").string() + "\r\n");
+    EXPECT_EQ(r.err,
+              "vantorel-cli: error: the picture could not be written: Erreur E/S 32 (code 32)\r\n"
+              "  project: " +
+                  (dir_ / "grains.cpr").string() +
+                  "\r\n"
+                  "  picture: " +
+                  (dir_ / "grains.ctf.png").string() + "\r\n");
   }
   EXPECT_EQ(ReadBytes(dir_ / "grains.ctf.png"), "shown in a viewer");
   const ChildResult update = Run(L"--update --picture grains.cpr");
@@ -224,7 +228,8 @@ TEST_F(PictureTest, APictureThatCannotBeWrittenIsToldAndTheTextFileStands) {
   const ChildResult again = Run(L"--update --picture grains.cpr");
   EXPECT_EQ(again.out, "up to date: " + (dir_ / "grains.cpr").string() + "\r\n0 file(s) converted, 1 up to date\r\n");
   const ChildResult withoutPicture = Run(L"--update grains.cpr");
-  EXPECT_NE(withoutPicture.out.find("1 up to date"), std::string::npos) << "the picture is asked for with --picture only";
+  EXPECT_NE(withoutPicture.out.find("1 up to date"), std::string::npos)
+      << "the picture is asked for with --picture only";
 }
 
 }  // namespace
