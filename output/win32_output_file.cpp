@@ -6,6 +6,7 @@
 
 #include "output/output_error.h"
 #include "output/temporary_output_name.h"
+#include "output/win32_background_flush.h"
 #include "output/win32_output_replacement.h"
 #include "text/path_parts.h"
 #include "text/utf8.h"
@@ -86,8 +87,10 @@ std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path)
   for (int attempt = 0;; ++attempt) {
     std::wstring temporary = LongPathForm(WideView(TemporaryOutputPath(U16View(path), NextTag())), kWidePathPlainLimit);
     // Delete access, shared: the file is renamed into place while open.
-    UniqueHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Writing shared with the background flush's own handle, opened next.
+    UniqueHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS && attempt + 1 < kTemporaryNameAttempts) continue;
@@ -106,13 +109,21 @@ std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path)
     if (!GetFileTime(handle.get(), &made, nullptr, nullptr) || (made.dwLowDateTime == 0 && made.dwHighDateTime == 0)) {
       GetSystemTimeAsFileTime(&made);
     }
+    // Opened before the file is marked to vanish: a file marked so opens no
+    // more.
+    std::unique_ptr<Win32BackgroundFlush> background =
+        type == FILE_TYPE_DISK ? Win32BackgroundFlush::Open(temporary) : nullptr;
     // A file system that cannot do this leaves a killed run's temporary for
     // the next conversion of the output to remove.
     const bool deletedWhenClosed = SetDeletedWhenClosed(handle.get(), true);
-    if (!deletedWhenClosed && GetLastError() == ERROR_ACCESS_DENIED)
+    if (!deletedWhenClosed && GetLastError() == ERROR_ACCESS_DENIED) {
+      background.reset();
       RefuseFolderWithoutDeletion(std::move(handle), temporary);
-    return std::unique_ptr<Win32OutputFile>(
+    }
+    auto file = std::unique_ptr<Win32OutputFile>(
         new Win32OutputFile(std::move(handle), std::move(temporary), std::move(output), type, made, deletedWhenClosed));
+    file->background_ = std::move(background);
+    return file;
   }
 }
 
@@ -162,6 +173,14 @@ void Win32OutputFile::WriteBlock(const char* data, std::size_t size) {
   // A write that succeeds with fewer bytes means the medium is full, and
   // GetLastError holds nothing for it: the runtime's own "disk full" code.
   if (written != size) throw OutputError(kOutputErrorDiskFull);
+  if (background_ != nullptr) background_->Written(size);
+}
+
+void Win32OutputFile::EndBackgroundFlush() {
+  if (background_ == nullptr) return;
+  const DWORD error = background_->Finish();
+  background_.reset();
+  if (error != 0) throw OutputError(static_cast<std::int32_t>(error));
 }
 
 bool Win32OutputFile::CloseOwnedHandle() noexcept {
@@ -173,6 +192,9 @@ bool Win32OutputFile::CloseOwnedHandle() noexcept {
 void Win32OutputFile::Close() {
   if (!IsOpen()) throw OutputError(kOutputErrorNotOpen);
   text_->Flush();  // a failure leaves the handle open
+  // A flush in the background that failed (a delayed write on a share)
+  // fails the file as the last one would.
+  EndBackgroundFlush();
   if (output_.empty()) {
     // A device: nothing to put in place.
     if (!CloseOwnedHandle()) {
@@ -210,6 +232,11 @@ AbandonResult Win32OutputFile::Abandon() noexcept {
   switch (state_) {
     case State::kOpen: {
       text_->Discard();
+      // Its handle closed first: the file vanishes with the last one.
+      if (background_ != nullptr) {
+        background_->Finish();
+        background_.reset();
+      }
       // Emptied through the handle first: if the file cannot be deleted,
       // what stays is an empty file.
       bool emptied = true;

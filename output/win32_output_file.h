@@ -5,8 +5,9 @@
 // ends the run: a failure, a stop, or the process being killed (the temporary
 // is made to vanish when its last handle closes, until Close keeps it). A
 // device (NUL, a console) is written directly. Others may read the file being
-// written but not write it. Every failure raises OutputError with the
-// system's code.
+// written. While it is written, what has reached the file goes on to the
+// disk in the background (output/win32_background_flush.h). Every failure
+// raises OutputError with the system's code.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 
 #include "output/output_file.h"
 #include "output/text_output.h"
+#include "output/win32_background_flush.h"
 #include "win32/win32_handle.h"
 
 class Win32OutputFile final : public OutputFile, private ByteSink {
@@ -76,6 +78,8 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   [[noreturn]] static void RefuseFolderWithoutDeletion(UniqueHandle handle, const std::wstring& temporary);
 
   void WriteBlock(const char* data, std::size_t size) override;
+  // Ends the background flush; throws the error of one that failed.
+  void EndBackgroundFlush();
   bool IsCharacterDevice() const override { return characterDevice_; }
   // Closes the handle through the replaceable call; the handle is given up
   // after the call, whatever it answered.
@@ -93,5 +97,6 @@ class Win32OutputFile final : public OutputFile, private ByteSink {
   bool diskFile_;
   State state_ = State::kOpen;
   AbandonResult abandoned_{};
-  std::optional<TextOutput> text_;  // made once the type above is known
+  std::optional<TextOutput> text_;                    // made once the type above is known
+  std::unique_ptr<Win32BackgroundFlush> background_;  // a file on disk, while it is open
 };

@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "output/output_error.h"
 #include "output/temporary_output_name.h"
+#include "output/win32_background_flush.h"
 #include "output/win32_output_file.h"
 #include "tests/support/temporary_folder.h"
 #include "win32/win32_handle.h"
@@ -49,6 +51,12 @@ class Win32OutputFileTest : public testing::Test {
     ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
     content.resize(read);
     return content;
+  }
+
+  static std::uint64_t SizeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   }
 
   static bool Exists(const std::wstring& path) {
@@ -167,17 +175,22 @@ TEST_F(Win32OutputFileTest, AFailedFlushOrCloseLeavesTheOutputAsItWas) {
     const char* what;
     void (*arrange)(Win32OutputFile::HandleFunction);
     Win32OutputFile::HandleFunction function;
+    std::size_t size;  // written before the close
   } cases[] = {
-      {"flush", Win32OutputFile::ReplaceFlushForTests, +failFlush},
-      {"close", Win32OutputFile::ReplaceCloseHandleForTests, +failAfterClosing},
+      {"flush", Win32OutputFile::ReplaceFlushForTests, +failFlush, 100},
+      {"close", Win32OutputFile::ReplaceCloseHandleForTests, +failAfterClosing, 100},
+      // A file large enough to be flushed while it is written: the failure
+      // may come before its end.
+      {"flush in the background", Win32BackgroundFlush::ReplaceFlushForTests, +failFlush,
+       Win32BackgroundFlush::kInterval + 1000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::wstring path = PathOf(L"network.ctf");
     WriteFileBytes(path, "the earlier result");
     auto file = Win32OutputFile::Create(path);
-    file->Text().Write("complete, but not on the disk");
     c.arrange(c.function);
+    file->Text().Write(std::string(c.size, 'x'));
     std::int32_t code = 0;
     try {
       file->Close();
@@ -191,6 +204,35 @@ TEST_F(Win32OutputFileTest, AFailedFlushOrCloseLeavesTheOutputAsItWas) {
     EXPECT_EQ(ContentOf(path), "the earlier result");
     EXPECT_EQ(Temporaries(path), 0);
   }
+}
+
+// What has reached a large file goes on to the disk while the file is
+// written (through a handle of its own, so the writes never wait for it); a
+// small file is flushed once, when it is closed.
+TEST_F(Win32OutputFileTest, ALargeFileIsFlushedWhileItIsWritten) {
+  static int flushes = 0;
+  Win32BackgroundFlush::ReplaceFlushForTests([](HANDLE handle) -> BOOL {
+    ++flushes;
+    return FlushFileBuffers(handle);
+  });
+  const struct {
+    std::size_t size;
+    bool flushedWhileWritten;
+  } cases[] = {{1000, false}, {2 * Win32BackgroundFlush::kInterval + 10, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    flushes = 0;
+    const std::wstring path = PathOf(L"large.ctf");
+    auto file = Win32OutputFile::Create(path);
+    const std::string megabyte(1u << 20, 'y');
+    for (std::size_t left = c.size; left > 0; left -= std::min(left, megabyte.size()))
+      file->Text().Write(std::string_view(megabyte).substr(0, std::min(left, megabyte.size())));
+    file->Close();
+    EXPECT_EQ(flushes > 0, c.flushedWhileWritten) << flushes;
+    EXPECT_EQ(SizeOf(path), c.size);
+    EXPECT_EQ(Temporaries(path), 0);
+  }
+  Win32BackgroundFlush::ReplaceFlushForTests(nullptr);
 }
 
 // The handle is owned from the moment CreateFileW answers: when the buffer
