@@ -56,4 +56,4 @@ bool ConsoleRunHost::IsSameFile(std::u16string_view a, std::u16string_view b) { 
 
 std::string ConsoleRunHost::ProjectFileProblem(std::u16string_view project) { return Win32ProjectFileProblem(project); }
 
-std::string ConsoleRunHost::EncodePicture(const MapPictureResult& picture) { return EncodePicturePng(picture); }
+std::string ConsoleRunHost::EncodePicture(MapPictureResult& picture) { return EncodePicturePng(picture); }

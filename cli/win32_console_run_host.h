@@ -31,7 +31,7 @@ class ConsoleRunHost final : public RunHost {
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
   std::string ProjectFileProblem(std::u16string_view project) override;
-  std::string EncodePicture(const MapPictureResult& picture) override;
+  std::string EncodePicture(MapPictureResult& picture) override;
 
  private:
   const ConsoleStop& stop_;

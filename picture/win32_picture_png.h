@@ -1,12 +1,12 @@
 // A map's picture as a PNG file's bytes (Windows): the labels drawn onto the
-// pixels with the system's text drawing (a plain sans-serif font of the
-// layout's height), then encoded by Windows' imaging component (WIC), whose
-// PNG encoder every Windows has. Throws std::runtime_error naming the step
-// and the system's code when the picture cannot be made.
+// picture's own pixels with the system's text drawing (a plain sans-serif
+// font of the layout's height), then encoded by Windows' imaging component
+// (WIC), whose PNG encoder every Windows has. Throws std::runtime_error
+// naming the step and the system's code when the picture cannot be made.
 #pragma once
 
 #include <string>
 
 #include "picture/map_picture.h"
 
-std::string EncodePicturePng(const MapPictureResult& picture);
+std::string EncodePicturePng(MapPictureResult& picture);

@@ -233,7 +233,7 @@ std::unique_ptr<OutputFile> TForm1::CreateOutput(std::u16string_view path) {
 
 bool TForm1::IsSameFile(std::u16string_view a, std::u16string_view b) { return Win32IsSameFile(a, b); }
 std::string TForm1::ProjectFileProblem(std::u16string_view project) { return Win32ProjectFileProblem(project); }
-std::string TForm1::EncodePicture(const MapPictureResult& picture) { return EncodePicturePng(picture); }
+std::string TForm1::EncodePicture(MapPictureResult& picture) { return EncodePicturePng(picture); }
 
 // A project of mode 0 or 1 ends the run with the count: the box also says
 // when that project's incomplete output could not be removed.

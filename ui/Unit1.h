@@ -93,7 +93,7 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
   std::string ProjectFileProblem(std::u16string_view project) override;
-  std::string EncodePicture(const MapPictureResult& picture) override;
+  std::string EncodePicture(MapPictureResult& picture) override;
 
   // The count message of a run that ended (modal: waits until the user
   // dismisses it).

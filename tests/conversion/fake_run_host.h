@@ -91,7 +91,7 @@ class FakeRunHost final : public RunQueue, public RunHost {
   }
   // A picture as the test reads it back: its size, then each pixel's blue,
   // green and red, row by row (no padding), then each label's text.
-  std::string EncodePicture(const MapPictureResult& picture) override {
+  std::string EncodePicture(MapPictureResult& picture) override {
     ++picturesEncoded;
     if (pictureEncodingFails) throw std::runtime_error("no picture today");
     std::string bytes = std::to_string(picture.image.width()) + "x" + std::to_string(picture.image.height()) + "\n";
