@@ -1,20 +1,24 @@
 #include "cli/win32_console_report.h"
 
+#include "conversion/run_times.h"
 #include "text/decimal_utf16.h"
 #include "text/utf8.h"
 
-// The text file, then its picture, or why the picture could not be written.
+// The text file, then its picture, or why the picture could not be written;
+// on request, where the time went (on the error stream, apart from the log).
 void ConsoleReport::Converted(std::u16string_view project, const ConvertedOutputs& outputs) {
   host_.ClearProgressLine();
   out_.WriteLine(u"Wrote " + outputs.text);
-  if (outputs.picture.empty()) return;
-  if (outputs.pictureError.empty()) {
-    out_.WriteLine(u"Wrote " + outputs.picture);
-    return;
+  if (!outputs.picture.empty()) {
+    if (outputs.pictureError.empty()) {
+      out_.WriteLine(u"Wrote " + outputs.picture);
+    } else {
+      err_.WriteLine(u"vantorel-cli: error: the picture could not be written: " + U16FromUtf8(outputs.pictureError));
+      err_.WriteLine(u"  project: " + std::u16string(project));
+      err_.WriteLine(u"  picture: " + outputs.picture);
+    }
   }
-  err_.WriteLine(u"vantorel-cli: error: the picture could not be written: " + U16FromUtf8(outputs.pictureError));
-  err_.WriteLine(u"  project: " + std::u16string(project));
-  err_.WriteLine(u"  picture: " + outputs.picture);
+  if (outputs.times) err_.WriteLine(U16FromUtf8(RunTimesLine(*outputs.times)));
 }
 
 // The error, the project, for an output error the output file and what the

@@ -116,6 +116,7 @@ ExitCode ConvertProjects(std::vector<std::u16string> projects, std::optional<int
   const Win32AnsiCodePage codePage;
   ConversionRun run(library, codePage);
   run.SetPictures(pictures);
+  run.SetTimed(RunTimesWanted());
   ConsoleStop stop;
   ConsoleRunHost host(stop, static_cast<int>(projects.size()));
   ConsoleReport report(host, out, err);

@@ -1,6 +1,5 @@
 #include "conversion/channel_text_writer.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,7 +10,6 @@
 #include "conversion/point_line_pipeline.h"
 #include "conversion/progress.h"
 #include "conversion/project_error.h"
-#include "conversion/worker_pool.h"
 #include "numbers/number_forms.h"
 #include "output/text_forms.h"
 #include "output/text_output.h"
@@ -42,12 +40,6 @@ class FieldWriter {
   void Width(Extended value, std::int32_t width, std::int32_t decimals) {
     Formatted<kWidthFormMax>([=](char* out) { return FormatWidth(value, width, decimals, out); });
   }
-  // A point line, formatted straight into the output's buffer when it has
-  // room: one write operation.
-  void PointLine(const PointValues& point, const PointLineConstants& constants) {
-    Formatted<kPointLineMax>([&](char* out) { return FormatPointLine(point, constants, out); });
-  }
-
   // A record's text field up to the first NUL or the field's end, copied
   // byte for byte.
   void Bytes(const char* field, std::size_t capacity) { output_.Write(CopyNulTerminated(field, capacity)); }
@@ -211,27 +203,6 @@ bool WritePhases(FieldWriter& out, const OpenProject& project, CrySetRecord& cry
   return true;
 }
 
-// The points of a map formatted on the run's thread, handed to the map
-// consumer in batches (a call per point would cost more than its work).
-class ConsumerBatch {
- public:
-  explicit ConsumerBatch(MapConsumer* consumer) : consumer_(consumer) {}
-  void Add(const PointValues& point) {
-    if (consumer_ == nullptr) return;
-    points_[count_++] = point;
-    if (count_ == points_.size()) Flush();
-  }
-  void Flush() {
-    if (consumer_ != nullptr && count_ > 0) consumer_->Points(points_.data(), count_);
-    count_ = 0;
-  }
-
- private:
-  MapConsumer* consumer_;
-  std::array<PointValues, 256> points_{};
-  std::size_t count_ = 0;
-};
-
 // The job mode's line (modes 0 and 1 end the run before it; other modes
 // have none).
 void WriteJobMode(FieldWriter& out, std::int32_t mode) {
@@ -246,18 +217,6 @@ void WriteJobMode(FieldWriter& out, std::int32_t mode) {
     default:
       break;  // no JobMode line
   }
-}
-
-// The point lines formatted by the run's workers (see point_line_pipeline.h),
-// for maps large enough to repay them. Null when the run's thread formats.
-std::unique_ptr<PointLinePipeline> ParallelPointLines(const PointFormatting& formatting, std::int64_t points,
-                                                      TextOutput& output, const PointLineConstants& constants,
-                                                      MapConsumer* consumer) {
-  if (formatting.workers == nullptr || points < formatting.minimumPoints || points <= 0) return nullptr;
-  const int workers = formatting.workers->Start();
-  if (workers == 0) return nullptr;
-  return std::make_unique<PointLinePipeline>(*formatting.workers, workers, output, constants, formatting.blockSize,
-                                             FormatPointLine, consumer);
 }
 
 }  // namespace
@@ -295,23 +254,20 @@ ConvertOutcome ConvertProject(std::u16string_view path, TextOutput& output, Conv
 
   // Both counts negative make a positive total but no point lines.
   const std::int64_t points = xCells > 0 && yCells > 0 ? static_cast<std::int64_t>(xCells) * yCells : 0;
-  const PointLineConstants constants{head.XStep, head.YStep};
-  const std::unique_ptr<PointLinePipeline> pipeline =
-      ParallelPointLines(formatting, points, output, constants, consumer);
-  ConsumerBatch batch(pipeline ? nullptr : consumer);  // the pipeline hands over its blocks itself
+  if (consumer != nullptr) consumer->BeginPoints();
+  // Large maps are formatted by the workers as well; small ones would not
+  // repay waking them.
+  WorkerPool* const workers = points >= formatting.minimumPoints ? formatting.workers : nullptr;
+  PointLinePipeline lines(workers, output, PointLineConstants{head.XStep, head.YStep}, points, formatting.blockSize,
+                          consumer);
   for (std::int32_t row = 0; row < yCells; ++row) {
     for (std::int32_t column = 0; column < xCells; ++column) {
       if (!progress.StepPoint()) return {ConvertResult::Interrupted, mode};
-      const PointValues point = FetchPoint(library, handle, row, column, xCells);
-      if (pipeline) {
-        pipeline->Add(point);
-      } else {
-        out.PointLine(point, constants);
-        batch.Add(point);
-      }
+      FetchPoint(library, handle, row, column, xCells, lines.Next());
+      lines.Added();
     }
   }
-  if (pipeline) pipeline->Finish();
-  batch.Flush();
+  lines.Finish();
+  if (formatting.times != nullptr) *formatting.times += lines.Times();
   return {ConvertResult::Converted, mode};
 }

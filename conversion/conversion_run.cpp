@@ -124,7 +124,7 @@ std::u16string UnremovedOutputMessage(const UnremovedOutput& output) {
 ConversionRun::ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage, int threads)
     : library_(library), codePage_(codePage), threads_(threads) {}
 
-std::string RunHost::EncodePicture(const MapPictureResult&) {
+std::string RunHost::EncodePicture(MapPictureResult&) {
   throw std::runtime_error("This program cannot write pictures");
 }
 
@@ -144,7 +144,8 @@ void ConversionRun::AbandonOutput() noexcept {
 
 void ConversionRun::WritePicture(MapPictureOf& picture, RunHost& host, ConvertedOutputs& outputs) {
   try {
-    const std::string bytes = host.EncodePicture(picture.Finish());
+    MapPictureResult result = picture.Finish();
+    const std::string bytes = host.EncodePicture(result);
     picture_->Text().Write(bytes);
     picture_->Close();
   } catch (const std::exception& error) {
@@ -165,9 +166,11 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
   // Made once per run and reused; the writer zero-fills each record before
   // the library fills it.
   const auto buffers = std::make_unique<RunBuffers>();
-  // The workers (started when a map first needs them) end with the run.
-  std::unique_ptr<WorkerPool> workers = threads_ > 1 ? std::make_unique<WorkerPool>(threads_) : nullptr;
-  const PointFormatting formatting{.workers = workers.get()};
+  // The workers (started when a map first needs them) end with the run; the
+  // run's thread formats with them.
+  std::unique_ptr<WorkerPool> workers = threads_ > 1 ? std::make_unique<WorkerPool>(threads_ - 1) : nullptr;
+  RunTimes times;
+  const PointFormatting formatting{.workers = workers.get(), .times = &times};
   RunSummary summary;
   summary.ending = RunSummary::Ending::QueueEmpty;
 
@@ -188,6 +191,7 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
     }
     output_ = host.CreateOutput(outputPath);
     ConvertedOutputs outputs{.text = outputPath, .picture = {}, .pictureError = {}};
+    times = RunTimes{};
     // The picture's file is made with the text file's; when it cannot be,
     // the text file is written all the same, and the cause told with it.
     std::optional<MapPictureOf> picture;
@@ -208,7 +212,11 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
                                picture ? &*picture : nullptr);
       // Closed before the entry is removed and counted: a file whose last
       // bytes cannot be written is not a converted project.
-      if (outcome.result == ConvertResult::Converted) output_->Close();
+      if (outcome.result == ConvertResult::Converted) {
+        const RunClock::time_point closing = RunClock::now();
+        output_->Close();
+        times.flush = SecondsBetween(closing, RunClock::now());
+      }
     } catch (const ProjectOpenError&) {
       AbandonOutput();
       progress.ShowPosition();
@@ -236,7 +244,12 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
       break;
     }
     output_.reset();
-    if (picture_ != nullptr) WritePicture(*picture, host, outputs);
+    if (picture_ != nullptr) {
+      const RunClock::time_point drawing = RunClock::now();
+      WritePicture(*picture, host, outputs);
+      times.picture = SecondsBetween(drawing, RunClock::now());
+    }
+    if (timed_) outputs.times = times;
     queue.RemoveConverted(outputs);
     converting_ = false;
     host.SetProgressPosition(0);

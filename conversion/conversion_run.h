@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "conversion/conversion_threads.h"
+#include "conversion/run_times.h"
 #include "output/output_file.h"
 #include "picture/map_picture.h"
 
@@ -41,8 +42,9 @@ class MapPictureOf;
 // file stays as written all the same).
 struct ConvertedOutputs {
   std::u16string text;
-  std::u16string picture;    // NAME.ctf.png; empty when the run makes no pictures
-  std::string pictureError;  // UTF-8, with the system's code; empty when the picture was written
+  std::u16string picture;           // NAME.ctf.png; empty when the run makes no pictures
+  std::string pictureError;         // UTF-8, with the system's code; empty when the picture was written
+  std::optional<RunTimes> times{};  // where the project's time went, when the run measures it
 };
 
 // The queue a run works through: entries are paths, the first is the next
@@ -86,9 +88,10 @@ class RunHost {
   virtual std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) = 0;
   // True when both paths name the same file (existing or not).
   virtual bool IsSameFile(std::u16string_view a, std::u16string_view b) = 0;
-  // A map's picture as the bytes of a PNG file; throws what the system says
-  // when it cannot be made. Only asked of a run that makes pictures.
-  virtual std::string EncodePicture(const MapPictureResult& picture);
+  // A map's picture as the bytes of a PNG file (its labels may be drawn on
+  // its pixels on the way); throws what the system says when it cannot be
+  // made. Only asked of a run that makes pictures.
+  virtual std::string EncodePicture(MapPictureResult& picture);
 
   // Why the project file itself cannot be read (UTF-8, a whole sentence that
   // names it: it does not exist, it is a folder, the system's reason), or
@@ -128,10 +131,10 @@ std::u16string UnremovedOutputMessage(const UnremovedOutput& output);
 
 class ConversionRun {
  public:
-  // `threads` format the point lines of large maps (see
-  // point_line_pipeline.h); with 1 the run's own thread does all the work.
-  // The workers are started once per run, when a map first needs them, and
-  // ended when the run ends, however it ends.
+  // `threads` format the point lines of large maps, the run's own thread
+  // among them (see point_line_pipeline.h); with 1 it does all the work.
+  // The other threads are started once per run, when a map first needs
+  // them, and ended when the run ends, however it ends.
   ConversionRun(CoreLibrary& library, const AnsiCodePage& codePage, int threads = ConversionThreadsFromEnvironment());
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
@@ -144,6 +147,8 @@ class ConversionRun {
   // NAME.ctf.png beside NAME.ctf (made, abandoned and put in place with the
   // text file); off unless set. Not to be changed during a run.
   void SetPictures(bool pictures) noexcept { pictures_ = pictures; }
+  // Whether each converted project's outputs tell where its time went.
+  void SetTimed(bool timed) noexcept { timed_ = timed; }
 
   bool IsRunning() const noexcept { return running_; }
   // True while the queue's first entry is the project being converted.
@@ -170,6 +175,7 @@ class ConversionRun {
   const AnsiCodePage& codePage_;
   const int threads_;
   bool pictures_ = false;
+  bool timed_ = false;
   bool running_ = false;
   bool converting_ = false;
   std::u16string currentProject_;

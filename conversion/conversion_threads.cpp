@@ -8,14 +8,14 @@
 #include "conversion/point_line_pipeline.h"
 
 int ConversionThreads(const char* setting, unsigned processors) {
-  int count = processors > 0 ? static_cast<int>(processors < kMaximumWorkers ? processors : kMaximumWorkers) : 1;
+  int count = processors > 0 ? static_cast<int>(processors < kMaximumThreads ? processors : kMaximumThreads) : 1;
   if (setting != nullptr) {
     int value = 0;
     const char* end = setting + std::strlen(setting);
     const auto [ptr, ec] = std::from_chars(setting, end, value);
     if (ec == std::errc() && ptr == end && ptr != setting) count = value;
   }
-  return count < 1 ? 1 : count > kMaximumWorkers ? kMaximumWorkers : count;
+  return count < 1 ? 1 : count > kMaximumThreads ? kMaximumThreads : count;
 }
 
 int ConversionThreadsFromEnvironment() {

@@ -1,7 +1,7 @@
-// How many threads a conversion run formats with: the processor count, at
-// most kMaximumWorkers, or the number VANTOREL_THREADS names (1 to
-// kMaximumWorkers; 1 formats on the run's own thread, as before the workers
-// existed). A value that is not a whole number is ignored.
+// How many threads a conversion run formats with, its own thread included:
+// the processor count, at most kMaximumThreads, or the number
+// VANTOREL_THREADS names (1 to kMaximumThreads; 1: the run's own thread does
+// everything). A value that is not a whole number is ignored.
 #pragma once
 
 // The count for `setting` (the variable's text, or null when it is not set)

@@ -1,5 +1,7 @@
 #include "conversion/map_picture_of.h"
 
+#include <cmath>
+
 #include "output/text_forms.h"
 
 MapPictureOf::MapPictureOf(std::u16string projectName, const AnsiCodePage& codePage) : codePage_(codePage) {
@@ -23,10 +25,37 @@ MapPicture& MapPictureOf::Picture() {
   return *picture_;
 }
 
-void MapPictureOf::Points(const PointValues* points, std::size_t count) {
+void MapPictureOf::BeginPoints() { Picture(); }
+
+void MapPictureOf::Prepare(const PointValues* points, std::size_t count, PreparedPoint* prepared) const {
+  const MapPicture& picture = *picture_;
+  // The points of a grain often repeat its orientation exactly (a cleaned
+  // map): the colour before it again.
+  bool repeatable = false;  // whether `last` may be taken again
+  std::int32_t lastPhase = 0;
+  double lastPhi = 0;
+  double lastPhi2 = 0;
+  KeyLevels last;
+  for (std::size_t i = 0; i < count; ++i) {
+    const PointValues& point = points[i];
+    if (!repeatable || point.phase != lastPhase || point.euler2 != lastPhi || point.euler3 != lastPhi2 ||
+        !std::isfinite(point.euler1)) {
+      last = picture.OrientationLevels(point.phase, point.euler1, point.euler2, point.euler3);
+      // Not a number equals nothing, so such a point is always computed.
+      repeatable = std::isfinite(point.euler1);
+      lastPhase = point.phase;
+      lastPhi = point.euler2;
+      lastPhi2 = point.euler3;
+    }
+    prepared[i] = last;
+  }
+}
+
+void MapPictureOf::Points(const PointValues* points, const PreparedPoint* prepared, std::size_t count) {
   MapPicture& picture = Picture();
-  for (const PointValues* point = points; point != points + count; ++point) {
-    picture.Add(point->phase, point->euler1, point->euler2, point->euler3, point->bandContrast & 0xFF);
+  for (std::size_t i = 0; i < count; ++i) {
+    const PointValues& point = points[i];
+    picture.Add(point.phase, point.euler1, point.euler2, point.euler3, point.bandContrast & 0xFF, prepared[i]);
   }
 }
 

@@ -19,7 +19,9 @@ class MapPictureOf final : public MapConsumer {
 
   void BeginMap(const MapHeader& header) override;
   void Phase(const CrySetRecord& phase) override;
-  void Points(const PointValues* points, std::size_t count) override;
+  void BeginPoints() override;
+  void Prepare(const PointValues* points, std::size_t count, PreparedPoint* prepared) const override;
+  void Points(const PointValues* points, const PreparedPoint* prepared, std::size_t count) override;
 
   // The picture of the points told.
   MapPictureResult Finish();
@@ -29,5 +31,5 @@ class MapPictureOf final : public MapConsumer {
 
   const AnsiCodePage& codePage_;
   MapDescription map_;
-  std::unique_ptr<MapPicture> picture_;  // made at the first point, once every phase is known
+  std::unique_ptr<MapPicture> picture_;  // made once every phase is known
 };

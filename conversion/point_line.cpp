@@ -43,10 +43,9 @@ constexpr char kSeparator = '.';
 
 }  // namespace
 
-PointValues FetchPoint(CoreLibrary& library, ProjectHandle handle, std::int32_t row, std::int32_t column,
-                       std::int32_t xCells) {
+void FetchPoint(CoreLibrary& library, ProjectHandle handle, std::int32_t row, std::int32_t column, std::int32_t xCells,
+                PointValues& point) {
   const std::int32_t index = PointIndex(row, xCells, column);
-  PointValues point;
   point.row = row;
   point.column = column;
   point.phase = library.MeasGetPhaseID(handle, index);
@@ -58,7 +57,6 @@ PointValues FetchPoint(CoreLibrary& library, ProjectHandle handle, std::int32_t 
   point.mad = library.MeasGetMAD(handle, index);
   point.bandContrast = library.MeasGetBandContrast(handle, index);
   point.bandSlope = library.MeasGetBandSlope(handle, index);
-  return point;
 }
 
 std::size_t FormatPointLine(const PointValues& point, const PointLineConstants& constants, char* out) {

@@ -36,9 +36,10 @@ inline constexpr std::size_t kPointLineMax =
     5 * (kIntegerFormMax + 1) + 5 * (kSignificantFormMax + 1) + (kWidthFormMax + 1) + 2;
 
 // The nine calls for the point at (row, column), one after another in the
-// column order: Phase, Bands, Error, Euler1, Euler2, Euler3, MAD, BC, BS.
-PointValues FetchPoint(CoreLibrary& library, ProjectHandle handle, std::int32_t row, std::int32_t column,
-                       std::int32_t xCells);
+// column order: Phase, Bands, Error, Euler1, Euler2, Euler3, MAD, BC, BS;
+// their answers go straight into `point`.
+void FetchPoint(CoreLibrary& library, ProjectHandle handle, std::int32_t row, std::int32_t column, std::int32_t xCells,
+                PointValues& point);
 
 // Writes the point's line at `out` (room for kPointLineMax bytes) and answers
 // its length.

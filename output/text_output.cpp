@@ -1,5 +1,7 @@
 #include "output/text_output.h"
 
+#include <chrono>
+
 TextOutput::TextOutput(ByteSink& sink)
     : sink_(sink), characterDevice_(sink.IsCharacterDevice()), buffer_(new char[kBufferSize]) {}
 
@@ -7,7 +9,13 @@ TextOutput::~TextOutput() = default;
 
 void TextOutput::WriteFullBuffer() {
   fill_ = 0;  // a block that fails is dropped
-  sink_.WriteBlock(buffer_.get(), kBufferSize);
+  HandToSink(kBufferSize);
+}
+
+void TextOutput::HandToSink(std::size_t size) {
+  const auto start = std::chrono::steady_clock::now();
+  sink_.WriteBlock(buffer_.get(), size);
+  sinkSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void TextOutput::WriteLong(std::string_view bytes) {
@@ -26,7 +34,7 @@ void TextOutput::Flush() {
   if (fill_ == 0) return;
   const std::size_t size = fill_;
   fill_ = 0;  // a block that fails is dropped
-  sink_.WriteBlock(buffer_.get(), size);
+  HandToSink(size);
 }
 
 void TextOutput::Discard() noexcept { fill_ = 0; }

@@ -65,9 +65,13 @@ class TextOutput {
   // Forgets whatever is buffered (used when an incomplete output is abandoned).
   void Discard() noexcept;
   std::size_t Buffered() const noexcept;
+  // How long the sink's writes took so far, in seconds: where a run's time
+  // goes (a clock read per block is nothing beside a write to the system).
+  double SinkSeconds() const noexcept { return sinkSeconds_; }
 
  private:
   void WriteFullBuffer();
+  void HandToSink(std::size_t size);
   void WriteLong(std::string_view bytes);
   void EndOperation() {
     if (characterDevice_ && fill_ != 0) Flush();
@@ -77,4 +81,5 @@ class TextOutput {
   const bool characterDevice_;
   std::unique_ptr<char[]> buffer_;
   std::size_t fill_ = 0;
+  double sinkSeconds_ = 0;
 };

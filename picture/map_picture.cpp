@@ -68,9 +68,17 @@ MapPicture::MapPicture(MapDescription map)
       image_(layout_.width, layout_.height),
       blocks_(geometry_.blockSize > 1 ? geometry_.blocksAcross : 0),
       phases_(map_.phases.size()) {
+  // The keys of every group the phases name, made before the first point:
+  // the points' colours are then computed on any thread.
   for (std::size_t i = 0; i < phases_.size(); ++i) {
-    phases_[i].group = LaueGroupOfCode(map_.phases[i].laueCode);
-    phases_[i].colour = PhaseColour(static_cast<std::int32_t>(i + 1));
+    PhaseSlot& slot = phases_[i];
+    slot.group = LaueGroupOfCode(map_.phases[i].laueCode);
+    slot.colour = PhaseColour(static_cast<std::int32_t>(i + 1));
+    if (slot.group) {
+      std::unique_ptr<FastColourKey>& key = keys_[LaueGroupIndex(*slot.group)];
+      if (!key) key = std::make_unique<FastColourKey>(*slot.group);
+      slot.key = key.get();
+    }
   }
   image_.Reserve(TallestLayoutHeight(geometry_, map_.phases));
   for (std::size_t panel = 0; panel < 3; ++panel) {
@@ -84,30 +92,18 @@ MapPicture::MapPicture(MapDescription map)
 
 MapPicture::~MapPicture() = default;
 
-KeyLevels MapPicture::OrientationOf(PhaseSlot& slot, double phi1, double Phi, double phi2) {
-  if (slot.key != nullptr && std::isfinite(phi1) && std::isfinite(Phi) && std::isfinite(phi2)) {
-    // The points of a grain often repeat its orientation exactly (a cleaned
-    // map): the last colour again.
-    if (Phi != slot.lastPhi || phi2 != slot.lastPhi2) {
-      slot.lastLevels = slot.key->LevelsAt(Phi, phi2);
-      slot.lastPhi = Phi;
-      slot.lastPhi2 = phi2;
-    }
-    return slot.lastLevels;
+KeyLevels MapPicture::OrientationLevels(std::int32_t phase, double phi1, double Phi, double phi2) const {
+  if (phase == 0) return {};  // black
+  if (phase > 0 && static_cast<std::size_t>(phase) <= phases_.size()) {
+    const FastColourKey* key = phases_[static_cast<std::size_t>(phase) - 1].key;
+    if (key != nullptr && std::isfinite(phi1)) return key->LevelsAt(Phi, phi2);  // grey when not finite
   }
-  if (!slot.group || !std::isfinite(phi1) || !std::isfinite(Phi) || !std::isfinite(phi2)) {
-    ++noKeyPoints_;
-    return {kNoKeyColour.red, kNoKeyColour.green, kNoKeyColour.blue};
-  }
-  std::unique_ptr<FastColourKey>& key = keys_[LaueGroupIndex(*slot.group)];
-  if (!key) key = std::make_unique<FastColourKey>(*slot.group);
-  slot.key = key.get();
-  return slot.key->LevelsAt(Phi, phi2);
+  return {kNoKeyColour.red, kNoKeyColour.green, kNoKeyColour.blue};
 }
 
-void MapPicture::Add(std::int32_t phase, double phi1, double Phi, double phi2, std::int32_t bandContrast) {
+void MapPicture::Add(std::int32_t phase, double phi1, double Phi, double phi2, std::int32_t bandContrast,
+                     const KeyLevels& orientation) {
   if (row_ >= geometry_.rows) return;  // every point is in (or the map is empty)
-  KeyLevels orientation;               // black
   Rgb phaseColour = kUnindexedColour;
   if (phase == 0) {
     ++unindexedPoints_;
@@ -115,12 +111,11 @@ void MapPicture::Add(std::int32_t phase, double phi1, double Phi, double phi2, s
     PhaseSlot& slot = phases_[static_cast<std::size_t>(phase) - 1];
     ++slot.points;
     phaseColour = slot.colour;
-    orientation = OrientationOf(slot, phi1, Phi, phi2);
+    if (slot.key == nullptr || !std::isfinite(phi1) || !std::isfinite(Phi) || !std::isfinite(phi2)) ++noKeyPoints_;
   } else {
     ++otherPhasePoints_;
     ++noKeyPoints_;
     phaseColour = kNoKeyColour;
-    orientation = {kNoKeyColour.red, kNoKeyColour.green, kNoKeyColour.blue};
   }
   ++points_;
   const auto contrast = static_cast<std::uint8_t>(std::clamp(bandContrast, 0, 255));

@@ -8,6 +8,11 @@
 //   picture.Add(phase, phi1, Phi, phi2, bandContrast);   // each point, in file order
 //   MapPictureResult result = picture.Finish();
 //
+// A point's orientation colour, the costly part, depends on the point alone:
+// OrientationLevels may be called for many points on several threads at
+// once, and its answer handed to Add with the point, in file order, on one
+// thread.
+//
 // The points come row by row from row 0 (the top), column 0 (the left)
 // first, as in the file. The picture holds its panels' pixels and one row of
 // blocks of sums (block_row.h), never the map: its memory does not grow with
@@ -35,7 +40,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,7 +83,16 @@ class MapPicture {
 
   // The next point: its phase (the library's whole answer), its Bunge Euler
   // angles in radians and its band contrast.
-  void Add(std::int32_t phase, double phi1, double Phi, double phi2, std::int32_t bandContrast);
+  void Add(std::int32_t phase, double phi1, double Phi, double phi2, std::int32_t bandContrast) {
+    Add(phase, phi1, Phi, phi2, bandContrast, OrientationLevels(phase, phi1, Phi, phi2));
+  }
+  // The same with the point's orientation colour from OrientationLevels.
+  void Add(std::int32_t phase, double phi1, double Phi, double phi2, std::int32_t bandContrast,
+           const KeyLevels& orientation);
+
+  // The orientation panel's colour of a point. Reads only what the
+  // constructor made: safe on any thread, also while Add runs on another.
+  KeyLevels OrientationLevels(std::int32_t phase, double phi1, double Phi, double phi2) const;
 
   // The picture of the points added; once (a second call throws
   // std::logic_error, points added after it are ignored).
@@ -88,16 +101,11 @@ class MapPicture {
  private:
   struct PhaseSlot {
     std::optional<LaueGroup> group;
-    const FastColourKey* key = nullptr;  // made at the phase's first point with an orientation
+    const FastColourKey* key = nullptr;  // of its group: made with the picture
     std::uint64_t points = 0;
     Rgb colour;  // in the phase panel
-    // The last orientation coloured (none yet: not a number, equal to none).
-    double lastPhi = std::numeric_limits<double>::quiet_NaN();
-    double lastPhi2 = std::numeric_limits<double>::quiet_NaN();
-    KeyLevels lastLevels;
   };
 
-  inline KeyLevels OrientationOf(PhaseSlot& slot, double phi1, double Phi, double phi2);
   Rgb PhasePanelColour(std::int32_t phase) const;
   // An enlarged point's squares in the three panels: band contrast, phase,
   // orientation.

@@ -3,20 +3,25 @@
 // It shows what the shared code costs apart from Wine, and it is the program
 // to profile (valgrind --tool=callgrind convert-bench PROJECT -).
 //
-// Usage: convert-bench PROJECT.cpr OUTPUT|-   ("-" writes nowhere)
+// Usage: convert-bench [--picture] PROJECT.cpr OUTPUT|-   ("-" writes nowhere)
 // The point lines are formatted by as many threads as the programs use
-// (VANTOREL_THREADS, else the processor count).
-// Prints: points=... seconds=... bytes=...
+// (VANTOREL_THREADS, else the processor count); --picture also makes the
+// map's picture (its pixels, not its PNG file).
+// Prints: points=... seconds=... bytes=... and the run's own times
+// (library=... formatting=... writing=... waiting=... picture=...).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "conversion/ansi_code_page.h"
 #include "conversion/channel_text_writer.h"
 #include "conversion/conversion_threads.h"
+#include "conversion/map_picture_of.h"
 #include "conversion/progress.h"
+#include "conversion/run_times.h"
 #include "conversion/worker_pool.h"
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
@@ -81,13 +86,14 @@ class ClockedProgress final : public ConversionProgress {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: convert-bench PROJECT.cpr OUTPUT|-\n");
+  const bool picture = argc == 4 && std::string(argv[1]) == "--picture";
+  if (argc != 3 && !picture) {
+    std::fprintf(stderr, "usage: convert-bench [--picture] PROJECT.cpr OUTPUT|-\n");
     return 2;
   }
   SetExtendedPrecisionControlWord();
-  const std::string project = argv[1];
-  const std::string outputPath = argv[2];
+  const std::string project = argv[argc - 2];
+  const std::string outputPath = argv[argc - 1];
   std::FILE* file = nullptr;
   if (outputPath != "-" && (file = std::fopen(outputPath.c_str(), "wb")) == nullptr) {
     std::fprintf(stderr, "convert-bench: cannot create %s\n", outputPath.c_str());
@@ -103,19 +109,30 @@ int main(int argc, char** argv) {
     ClockedProgress progress;
     RunBuffers buffers;
     const int threads = ConversionThreadsFromEnvironment();
-    WorkerPool workers(threads);
-    const ConvertOutcome outcome =
-        ConvertProject(std::u16string(project.begin(), project.end()), output, progress, library, codePage, buffers,
-                       PointFormatting{.workers = threads > 1 ? &workers : nullptr});
+    WorkerPool workers(threads - 1);
+    RunTimes times;
+    const std::u16string path(project.begin(), project.end());
+    std::optional<MapPictureOf> map;
+    if (picture) map.emplace(path, codePage);
+    const ConvertOutcome outcome = ConvertProject(
+        path, output, progress, library, codePage, buffers,
+        PointFormatting{.workers = threads > 1 ? &workers : nullptr, .times = &times}, map ? &*map : nullptr);
     output.Flush();
+    if (map) {
+      const auto pictureStart = RunClock::now();
+      const MapPictureResult result = map->Finish();
+      times.picture = SecondsBetween(pictureStart, RunClock::now());
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (file != nullptr && std::fclose(file) != 0) throw OutputError(112);
     if (outcome.result != ConvertResult::Converted) {
       std::fprintf(stderr, "convert-bench: %s was not converted (mode %d)\n", project.c_str(), outcome.projectMode);
       return 1;
     }
-    std::printf("points=%lld seconds=%.4f bytes=%llu\n", static_cast<long long>(progress.points()), seconds,
-                static_cast<unsigned long long>(sink.bytes()));
+    std::printf(
+        "points=%lld seconds=%.4f bytes=%llu library=%.4f formatting=%.4f writing=%.4f waiting=%.4f picture=%.4f\n",
+        static_cast<long long>(progress.points()), seconds, static_cast<unsigned long long>(sink.bytes()),
+        times.library, times.formatting, times.writing, times.waiting, times.picture);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "convert-bench: %s: %s\n", project.c_str(), e.what());
     return 1;

@@ -117,7 +117,10 @@ TEST_F(WriterTest, GridSizesGiveTotalAndPointLines) {
       {-2, -3, 6, 0},
       {-2, 3, -6, 0},
       {3, -2, -6, 0},
-      {65536, 65536, std::int64_t{1} << 32, 6},  // no 32-bit overflow; stopped after 6 points
+      // No 32-bit overflow; stopped after 6 points, which are not written: a
+      // block of points is written once it is full, and an interrupted file
+      // is abandoned anyway.
+      {65536, 65536, std::int64_t{1} << 32, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.xCells << " x " << c.yCells);
@@ -264,7 +267,9 @@ TEST_F(WriterTest, ProjectIsClosedWhenTheConversionFailsOrIsInterrupted) {
   const std::vector<std::string> lines = Lines(Convert());
   EXPECT_EQ(outcome->result, ConvertResult::Interrupted);
   EXPECT_EQ(library.closed.size(), 2u);
-  EXPECT_EQ(lines.back().substr(0, 9), "0\t1.0000\t") << "two point lines, the third not started";
+  // Two points read, the third not started; their block never filled, so
+  // nothing of them was written (the run abandons the file).
+  EXPECT_EQ(lines.back(), "Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS");
 
   // Stopped in the phase lines: each is preceded by a step.
   progress = RecordingProgress{};

@@ -1,14 +1,17 @@
-// The point lines formatted by worker threads: the same bytes as the run's
-// own thread gives (1 thread) with 2 and 7 workers, on the golden project,
-// on maps whose size is not a multiple of the block size and on empty maps;
-// an output error, a stop and a failing worker in the middle of a map of
-// several blocks end everything promptly; workers started under another x87
+// The point lines formatted by several threads: the same bytes as the run's
+// own thread gives alone (1 thread) with 2, 3 and 8 threads, on the golden
+// project, on maps whose size is not a multiple of the block size and on
+// empty maps, and the same picture; an output error, a stop and a failing
+// formatter in the middle of a map of several blocks end everything
+// promptly, and the old output stays; workers started under another x87
 // control word give the same digits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -17,6 +20,7 @@
 #include "conversion/channel_text_writer.h"
 #include "conversion/conversion_run.h"
 #include "conversion/conversion_threads.h"
+#include "conversion/map_picture_of.h"
 #include "conversion/point_line_pipeline.h"
 #include "conversion/progress.h"
 #include "conversion/worker_pool.h"
@@ -36,17 +40,18 @@ struct QuietProgress final : ConversionProgress {
 };
 
 // The file's bytes for the project at `path`, formatted by `threads` threads
-// (1: the run's own thread) in blocks of `blockSize` points.
+// (1: the run's own thread alone) in blocks of `blockSize` points; with
+// `picture`, its picture made on the way.
 std::string Convert(CoreLibrary& library, const AnsiCodePage& codePage, const std::string& path, int threads,
-                    std::int32_t blockSize) {
-  WorkerPool workers(threads);
+                    std::int32_t blockSize, MapPictureOf* picture = nullptr) {
+  WorkerPool workers(threads - 1);
   PointFormatting formatting{.workers = threads > 1 ? &workers : nullptr, .blockSize = blockSize, .minimumPoints = 0};
   MemorySink sink;
   TextOutput output(sink);
   QuietProgress progress;
   RunBuffers buffers;
   const ConvertOutcome outcome = ConvertProject(std::u16string(path.begin(), path.end()), output, progress, library,
-                                                codePage, buffers, formatting);
+                                                codePage, buffers, formatting, picture);
   EXPECT_EQ(outcome.result, ConvertResult::Converted);
   output.Flush();
   return sink.bytes;
@@ -86,7 +91,7 @@ FakeProject GeneratedMap(std::int32_t xCells, std::int32_t yCells) {
 TEST(ParallelConversion, GoldenProjectGivesTheSameBytesWithEveryThreadCount) {
   GoldenProject golden;
   ASSERT_FALSE(golden.expected.empty());
-  for (const int threads : {1, 2, 7}) {
+  for (const int threads : {1, 2, 3, 8}) {
     SCOPED_TRACE(threads);
     // Six points: a block of four and one of two.
     EXPECT_EQ(Convert(golden.library, golden.codePage, golden.path, threads, 4), golden.expected);
@@ -114,11 +119,41 @@ TEST(ParallelConversion, GeneratedMapsGiveTheSameBytesWithEveryThreadCount) {
     library.projects["C:\\maps\\g.cpr"] = GeneratedMap(map.xCells, map.yCells);
     const std::string single = Convert(library, codePage, "C:\\maps\\g.cpr", 1, map.blockSize);
     ASSERT_NE(single.find("Phase\tX\tY"), std::string::npos);
-    for (const int threads : {2, 7}) {
+    for (const int threads : {2, 3, 8}) {
       SCOPED_TRACE(threads);
       EXPECT_EQ(Convert(library, codePage, "C:\\maps\\g.cpr", threads, map.blockSize), single);
     }
     EXPECT_EQ(library.OpenCount(), 0);
+  }
+}
+
+// The picture's colours are made where each block is formatted: the same
+// pixels and labels with every thread count, on a map with a phase of each
+// kind (a Laue group, a code outside the list) and points outside the list.
+TEST(ParallelConversion, ThePictureIsTheSameWithEveryThreadCount) {
+  FakeCoreLibrary library;
+  FakeProject project = GeneratedMap(61, 47);
+  const auto phase = [](std::int32_t code, const char* name) {
+    return [code, name](CrySetRecord& record) {
+      record.Code1 = code;
+      std::snprintf(record.ShortText, sizeof record.ShortText, "%s", name);
+    };
+  };
+  project.phases = {phase(11, "Iron"), phase(7, "Quartz"), phase(0, "Odd")};
+  library.projects["C:\\maps\\g.cpr"] = project;
+  const FakeCodePage codePage;
+  std::vector<MapPictureResult> pictures;
+  for (const int threads : {1, 2, 3, 8}) {
+    MapPictureOf picture(u"g.cpr", codePage);
+    Convert(library, codePage, "C:\\maps\\g.cpr", threads, 64, &picture);
+    pictures.push_back(picture.Finish());
+  }
+  for (std::size_t i = 1; i < pictures.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(pictures[i].image.pixels() == pictures[0].image.pixels());
+    ASSERT_EQ(pictures[i].labels.size(), pictures[0].labels.size());
+    for (std::size_t label = 0; label < pictures[0].labels.size(); ++label)
+      EXPECT_EQ(pictures[i].labels[label].text, pictures[0].labels[label].text);
   }
 }
 
@@ -175,10 +210,13 @@ TEST(ParallelConversion, AFailingWorkerFailsTheRunAtItsBlock) {
   TextOutput output(sink);
   std::string error;
   {
-    PointLinePipeline pipeline(workers, 2, output, PointLineConstants{1, 1}, 8, FailingAtTheFiftiethLine);
+    PointLinePipeline pipeline(&workers, output, PointLineConstants{1, 1}, 100, 8, nullptr, FailingAtTheFiftiethLine);
     try {
       for (std::int32_t row = 0; row < 10; ++row) {
-        for (std::int32_t column = 0; column < 10; ++column) pipeline.Add(PointValues{.row = row, .column = column});
+        for (std::int32_t column = 0; column < 10; ++column) {
+          pipeline.Next() = PointValues{.row = row, .column = column};
+          pipeline.Added();
+        }
       }
       pipeline.Finish();
     } catch (const std::runtime_error& e) {
@@ -240,7 +278,8 @@ TEST_F(ParallelRunTest, AStopInTheMiddleOfTheMapLeavesNoFile) {
   EXPECT_EQ(library.OpenCount(), 0);
 }
 
-TEST_F(ParallelRunTest, AnOutputErrorInTheMiddleOfTheMapRemovesTheFile) {
+TEST_F(ParallelRunTest, AnOutputErrorInTheMiddleOfTheMapRemovesTheFileAndKeepsTheOldOutput) {
+  host.disk.files[u"C:\\m\\big.ctf"] = "the old output";
   host.disk.writeRoom[u"C:\\m\\big.ctf"] = 2 * TextOutput::kBufferSize;
   try {
     run.Run(host, host);
@@ -248,7 +287,7 @@ TEST_F(ParallelRunTest, AnOutputErrorInTheMiddleOfTheMapRemovesTheFile) {
   } catch (const OutputError& e) {
     EXPECT_EQ(e.code(), 112);
   }
-  EXPECT_TRUE(host.disk.files.empty());
+  EXPECT_EQ(host.disk.files, (std::map<std::u16string, std::string>{{u"C:\\m\\big.ctf", "the old output"}}));
   EXPECT_EQ(host.queue.size(), 2u);
   EXPECT_EQ(library.OpenCount(), 0);
   EXPECT_FALSE(run.IsRunning());
@@ -269,9 +308,9 @@ TEST(ConversionThreads, FromTheSettingAndTheProcessorCount) {
     int threads;
   };
   const Case cases[] = {
-      {nullptr, 2, 2}, {nullptr, 16, kMaximumWorkers},
+      {nullptr, 2, 2}, {nullptr, 16, kMaximumThreads},
       {nullptr, 0, 1}, {"1", 4, 1},
-      {"7", 2, 7},     {"99", 2, kMaximumWorkers},
+      {"7", 2, 7},     {"99", 2, kMaximumThreads},
       {"0", 2, 1},     {"-3", 2, 1},
       {"abc", 2, 2},   {"", 4, 4},
       {"3x", 2, 2},

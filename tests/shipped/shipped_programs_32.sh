@@ -77,6 +77,19 @@ else
   fail "the 32-bit console converter failed: $(cat "$work/cli32.log")"
 fi
 
+# The 32-bit console converter with 1, 2 and 8 threads in all (its own
+# among them) on the map large enough to be formatted by several: the
+# x86_64 build's file and picture each time.
+for threads in 1 2 8; do
+  if (VANTOREL_THREADS=$threads && export VANTOREL_THREADS && run32 "$work/program32/vantorel-cli.exe" --picture \
+      binary.cpr) >"$work/threads.log" 2>&1; then
+    compare "console converter (32-bit, $threads threads)" binary.ctf
+    compare "console converter (32-bit, $threads threads)" binary.ctf.png
+  else
+    fail "the 32-bit console converter failed with $threads threads: $(cat "$work/threads.log")"
+  fi
+done
+
 # The 32-bit console converter given the 64-bit stand-in: named as such, exit 1.
 if run32 "$work/program32/vantorel-cli.exe" --core-library "$(windows_path "$standin64")" small.cpr \
     >"$work/wrong-kind.log" 2>&1; then
@@ -99,4 +112,4 @@ for p in "$@"; do
 done
 
 [ "$failures" -eq 0 ] || { echo "shipped: $failures failure(s)" >&2; exit 1; }
-echo "shipped: the 32-bit programs wrote the x86_64 build's files for $# projects, both ways, and its pictures"
+echo "shipped: the 32-bit programs wrote the x86_64 build's files for $# projects, both ways, and its pictures, also with 1, 2 and 8 threads"
