@@ -107,7 +107,7 @@ PointLinePipeline::Block* PointLinePipeline::MakeBlock() const {
 void PointLinePipeline::StartFilling() {
   // The slot of the next block must be free: its block written.
   while (filled_ - written_ == ring_.size()) WriteOldest();
-  std::unique_ptr<Block>& slot = ring_[filled_ % ring_.size()];
+  std::unique_ptr<Block>& slot = ring_[SlotOf(filled_)];
   if (slot == nullptr) slot.reset(MakeBlock());
   filling_ = slot.get();
   filling_->count = 0;

@@ -102,7 +102,8 @@ class PointLinePipeline {
     std::atomic<bool> formatted{false};  // set by the thread that formatted it
   };
 
-  Block& BlockOf(std::uint64_t sequence) const { return *ring_[sequence % ring_.size()]; }
+  Block& BlockOf(std::uint64_t sequence) const { return *ring_[SlotOf(sequence)]; }
+  std::size_t SlotOf(std::uint64_t sequence) const { return static_cast<std::size_t>(sequence % ring_.size()); }
   Block* MakeBlock() const;
   void BlockFilled();
   void FormatSerially(Block& block);
