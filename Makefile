@@ -87,7 +87,7 @@ $(BUILD_ROOT)/native-release/build.ninja:
 bench: setup $(BUILD_ROOT)/native-release/build.ninja $(BUILD_ROOT)/win64/build.ninja
 	cmake --build $(BUILD_ROOT)/native-release -j $(JOBS) --target $(BENCH_NATIVE_TARGETS)
 	cmake --build $(BUILD_ROOT)/win64 -j $(JOBS) --target $(BENCH_WIN64_TARGETS)
-	@sh scripts/bench.sh "$(BUILD_ROOT)"
+	@sh scripts/bench.sh "$(BUILD_ROOT)" $(RUNS)
 
 dist: setup build-win32
 	@sh scripts/dist.sh "$(BUILD_ROOT)"

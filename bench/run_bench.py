@@ -2,82 +2,124 @@
 """The benchmark suite behind `make bench`.
 
 Generates the benchmark projects once (1 M and 4 M points, binary points
-files, plus a tiny one for start-up cost and memory baselines), then measures
-in one invocation, each figure the median of several runs:
+files, a tiny one for start-up cost and memory baselines, and a tree of
+10,000 small projects for the watch), then measures in rounds: in each round
+every measured command runs once, always in the same order, so that a load
+that changes meanwhile weighs on all of them alike. Every figure is the
+median of its runs. Measured:
 
-  - the console converter under Wine (wall time, points/s, output MB/s, peak
-    resident memory of the Wine process), with all its threads and with one
-    (VANTOREL_THREADS=1: the run's own thread formats every point);
+  - the console converter under Wine (wall time, CPU time and peak resident
+    memory of its Windows process), with all its threads (VANTOREL_THREADS
+    unset) and with one, on the 1M and 4M maps, each in two places: the
+    build's disk and a RAM disk (a folder of its own under /dev/shm, with
+    copies of the projects and the programs); on the RAM disk also with
+    --picture;
+  - the disk's own speed: dd of the 4M output's size with fdatasync;
+  - where the console converter's time goes (VANTOREL_RUN_TIMES=1, in one
+    run of its own per round, not in the timed runs);
   - the window's run under Wine (click on "Convert to CTF" to the count
     message, timed by vantorel-window-driver.exe; peak working set), also
     on a slow screen: Vantorel-slow-screen.exe, whose progress bar takes
-    30 ms to move, so that every round of the window's events takes longer
-    than the run's interval between rounds (1 M points only);
+    30 ms to move (1 M points only);
   - the shared conversion code natively, without Wine (for reference);
   - the formatting floor (std::to_chars, 64 KiB writes);
   - numpy.savetxt of the same columns (1 M points only: it is slow);
+  - the watch's idle cost over the tree of 10,000 projects (watch_cost.py);
   - the number forms in ns per call (Google Benchmark, native).
 
-and prints one table with the ratios and their targets. Usage:
+Every Wine run is served by one Wine server, started (persistent) at the
+beginning and stopped at the end, also when the bench fails or is
+interrupted. Prints one table with the ratios and their targets. Usage:
 
-  run_bench.py BUILD_ROOT SOURCE_DIR [--runs N]
+  run_bench.py BUILD_ROOT SOURCE_DIR [--runs N] [--only rounds|watch]
+
+(--only measures a part, for work on the bench itself.)
 """
 import argparse
 import json
+import math
 import os
 import shutil
-import statistics
+import signal
 import subprocess
 import sys
+import tempfile
 import time
 
-SIZES = [  # name, columns, rows, seed
-    ("1M", 1000, 1000, 11),
-    ("4M", 2000, 2000, 12),
-]
-TINY = ("tiny", 10, 10, 10)
-PHASES = 2
+import report
+from bench_settings import ALL_THREADS, DISK, PHASES, RAM_DISK, SIZES, TINY
+from measured import BenchError, Run, run_measured
+from watch_cost import WatchCost, windows_path
+from wine_server import WINE, WineServer
+
 TIMEOUT = 900  # seconds for any one run
-# The threads the programs use by default: the processor count, at most 8.
-ALL_THREADS = max(1, min(os.cpu_count() or 1, 8))
+RAM_DISK_ROOT = "/dev/shm"
+RAM_DISK_NEEDS = 2 * 1000 ** 3  # bytes free: the maps, their outputs, the programs
+PROGRAMS = [("bin", "vantorel-cli.exe"), ("bin", "Vantorel.exe"),
+            ("bin", "Vantorel-slow-screen.exe"), ("bin", "vantorel-window-driver.exe"),
+            ("standin", "hklcore5.dll")]
 
 
-class BenchError(Exception):
-    pass
+class Place:
+    """Where a map, its output and the programs lie."""
+
+    def __init__(self, name, folder, programs):
+        self.name, self.folder, self.programs = name, folder, programs
+
+    def project(self, name):
+        return os.path.join(self.folder, name + ".cpr")
+
+    def output(self, name):
+        return os.path.join(self.folder, name + ".ctf")
+
+    def kept(self, name, what):
+        return os.path.join(self.folder, "%s.%s.ctf" % (name, what))
 
 
-def run_measured(measurer, command, env=None, capture=False):
-    """Runs a command through run-measured; answers (Run, stdout text). For a
-    program run with wine64 the figures are those of the Windows program's own
-    process."""
-    result = os.path.join(os.path.dirname(measurer), ".run-measured.txt")
+def remove(path):
+    if os.path.exists(path):
+        os.remove(path)
+
+
+def parse_run_times(text):
+    """The figures of the converter's line "run times: library=0.412 ...",
+    or None when it wrote none."""
+    figures = None
+    for line in text.splitlines():
+        line = line.strip()
+        if not line.startswith("run times:"):
+            continue
+        figures = {}
+        for part in line[len("run times:"):].split():
+            key, _, value = part.partition("=")
+            try:
+                figures[key] = float(value)
+            except ValueError:
+                pass
+    return figures
+
+
+def ram_disk_free():
+    """Bytes free on the RAM disk and the reason it cannot be used, if any."""
+    if not os.path.isdir(RAM_DISK_ROOT):
+        return 0, "there is no %s" % RAM_DISK_ROOT
+    kind = None
     try:
-        proc = subprocess.run([measurer, result] + command, env=env, timeout=TIMEOUT,
-                              stdout=subprocess.PIPE if capture else subprocess.DEVNULL, stderr=subprocess.PIPE)
-    except subprocess.TimeoutExpired:
-        raise BenchError("timed out: " + " ".join(command))
-    if proc.returncode != 0:
-        raise BenchError("%s failed (exit %d): %s" % (" ".join(command), proc.returncode,
-                                                      proc.stderr.decode(errors="replace").strip()))
-    fields = dict(part.split("=", 1) for part in open(result).read().split())
-    out = proc.stdout.decode(errors="replace") if capture else ""
-    return Run(float(fields["wall_seconds"]), float(fields["cpu_seconds"]), int(fields["max_rss_kb"])), out
-
-
-class Run:
-    """One measured run: wall seconds, processor seconds (None when not
-    known) and peak memory in KiB."""
-
-    def __init__(self, wall, cpu, peak_kb):
-        self.wall, self.cpu, self.peak_kb = wall, cpu, peak_kb
-
-
-def median(values):
-    return statistics.median(values)
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
+        with open("/proc/mounts") as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) > 2 and fields[1] == RAM_DISK_ROOT:
+                    kind = fields[2]
+    except OSError:
+        pass
+    if kind != "tmpfs":
+        return 0, "%s is not a tmpfs (a file system in memory) but %s" % (RAM_DISK_ROOT, kind or "no mount")
+    info = os.statvfs(RAM_DISK_ROOT)
+    free = info.f_bavail * info.f_frsize
+    if free < RAM_DISK_NEEDS:
+        return free, "%s (tmpfs) has %.1f GB free, under the %.0f GB its rows need" % (
+            RAM_DISK_ROOT, free / 1e9, RAM_DISK_NEEDS / 1e9)
+    return free, None
 
 
 class Suite:
@@ -88,16 +130,24 @@ class Suite:
         self.data = os.path.join(root, "bench")
         self.native = os.path.join(root, "native-release", "bin")
         self.win = os.path.join(root, "win64")
-        self.programs = os.path.join(self.data, "programs")
-        self.wine_run = os.path.join(source, "scripts", "wine-run.sh")
-        self.wine = "/usr/lib/wine/wine64"
         self.measurer = os.path.join(self.native, "run-measured")
-        prefix = os.path.join(self.win, "wineprefix")
-        # Wine's variables of the caller (another prefix, WINEARCH=win32, a
-        # debug channel list) never reach the measured programs.
-        self.env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
-        self.env.update(WINEPREFIX=prefix, VANTOREL_WINEPREFIX=prefix, WINEDEBUG="-all")
-        self.results = {}
+        self.prefix = os.path.join(self.win, "wineprefix")
+        # Wine's variables and Vantorel's of the caller (another prefix,
+        # WINEARCH=win32, a debug channel list, a thread count) never reach the
+        # measured programs; one locale, as scripts/wine-env.sh sets it.
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("WINE", "VANTOREL_"))}
+        self.env.update(WINEPREFIX=self.prefix, VANTOREL_WINEPREFIX=self.prefix, WINEDEBUG="-all", LANG="C.UTF-8",
+                        LC_ALL="C.UTF-8")
+        self.env.pop("LANGUAGE", None)
+        self.places = {DISK: Place(DISK, self.data, os.path.join(self.data, "programs"))}
+        self.ram_disk_note = None
+        self.scratch = None
+        self.server = None
+        self.results = {}  # (label, map, place) -> {"runs": [Run, one per round], "bytes": output size}
+        self.run_times = {}  # (place, threads) -> [figures or None, one per round]
+        self.picture_bytes = None
+        self.watch = None
+        self.load_at_start = os.getloadavg()
 
     # --- set-up
 
@@ -106,166 +156,269 @@ class Suite:
             raise BenchError("%s is missing; run 'make bench' to build it" % path)
         return path
 
-    def project(self, name):
-        return os.path.join(self.data, name + ".cpr")
-
     def generate(self):
         """The projects, made once: a stamp records what they were made with."""
         os.makedirs(self.data, exist_ok=True)
         generator = self.need(os.path.join(self.native, "vantorel-make-project"))
         self.need(self.measurer)
+        disk = self.places[DISK]
         for name, cols, rows, seed in [TINY] + SIZES:
             stamp = os.path.join(self.data, name + ".stamp")
             settings = "cols=%d rows=%d phases=%d seed=%d binary" % (cols, rows, PHASES, seed)
             bin_path = os.path.join(self.data, name + ".bin")
-            if (os.path.isfile(stamp) and open(stamp).read() == settings and os.path.isfile(self.project(name))
+            if (os.path.isfile(stamp) and open(stamp).read() == settings and os.path.isfile(disk.project(name))
                     and os.path.isfile(bin_path) and os.path.getsize(bin_path) == cols * rows * 52):
                 continue
-            print("generating %s (%d x %d points)" % (self.project(name), cols, rows), flush=True)
-            subprocess.run([generator, self.project(name), "--cols", str(cols), "--rows", str(rows),
+            print("generating %s (%d x %d points)" % (disk.project(name), cols, rows), flush=True)
+            subprocess.run([generator, disk.project(name), "--cols", str(cols), "--rows", str(rows),
                             "--phases", str(PHASES), "--seed", str(seed), "--binary"],
                            check=True, stdout=subprocess.DEVNULL)
             with open(stamp, "w") as f:
                 f.write(settings)
 
     def install(self):
-        """A copy of each Windows program beside the stand-in core library."""
-        os.makedirs(self.programs, exist_ok=True)
-        for path in [os.path.join(self.win, "bin", "vantorel-cli.exe"), os.path.join(self.win, "bin", "Vantorel.exe"),
-                     os.path.join(self.win, "bin", "Vantorel-slow-screen.exe"),
-                     os.path.join(self.win, "bin", "vantorel-window-driver.exe"),
-                     os.path.join(self.win, "standin", "hklcore5.dll")]:
-            shutil.copy2(self.need(path), self.programs)
-        subprocess.run([os.path.join(self.source, "scripts", "wine-prefix.sh"), self.env["WINEPREFIX"]],
-                       check=True, env=self.env)
+        """A copy of each Windows program beside the stand-in core library,
+        and the build's Wine prefix."""
+        programs = self.places[DISK].programs
+        os.makedirs(programs, exist_ok=True)
+        for folder, name in PROGRAMS:
+            shutil.copy2(self.need(os.path.join(self.win, folder, name)), programs)
+        subprocess.run([os.path.join(self.source, "scripts", "wine-prefix.sh"), self.prefix], check=True,
+                       env=self.env)
+        self.scratch = tempfile.mkdtemp(prefix="scratch-", dir=self.data)
+
+    def make_ram_disk(self):
+        """The RAM disk: a fresh folder under /dev/shm with copies of the maps
+        and the programs (removed by clean_up)."""
+        free, reason = ram_disk_free()
+        if reason:
+            self.ram_disk_note = "no RAM disk rows: " + reason
+            print(self.ram_disk_note, flush=True)
+            return
+        folder = tempfile.mkdtemp(prefix="vantorel-bench-", dir=RAM_DISK_ROOT)
+        place = Place(RAM_DISK, folder, os.path.join(folder, "programs"))
+        self.places[RAM_DISK] = place
+        print("RAM disk: %s (tmpfs, %.1f GB free); copying the maps and the programs" % (folder, free / 1e9),
+              flush=True)
+        for name, _, _, _ in SIZES:
+            for extension in (".cpr", ".bin"):
+                shutil.copy2(os.path.join(self.data, name + extension), folder)
+        shutil.copytree(self.places[DISK].programs, place.programs)
+
+    def clean_up(self):
+        """Whatever the bench started or made for the time of its run: also
+        after a failure or an interruption."""
+        if self.server:
+            self.server.stop()
+            self.server = None
+        ram = self.places.pop(RAM_DISK, None)
+        if ram:
+            shutil.rmtree(ram.folder, ignore_errors=True)
+        if self.scratch:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+            self.scratch = None
+        remove(os.path.join(self.data, "dd-test.bin"))
 
     # --- single measurements
-
-    def output_of(self, name):
-        return os.path.join(self.data, name + ".ctf")
-
-    def wine_server(self):
-        """A running Wine server, so that no measured run starts one."""
-        subprocess.run([self.wine_run, "cmd.exe", "/c", "exit"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def cli(self, name, threads=ALL_THREADS):
-        self.wine_server()
-        env = dict(self.env, VANTOREL_THREADS=str(threads))
-        run, _ = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-cli.exe"),
-                                              windows_path(self.project(name))], env=env)
-        return run
-
-    def window(self, name, program="Vantorel.exe"):
-        self.wine_server()
-        _, out = run_measured(self.measurer, [self.wine, os.path.join(self.programs, "vantorel-window-driver.exe"),
-                                              windows_path(os.path.join(self.programs, program)),
-                                              windows_path(self.project(name)), str(TIMEOUT)],
-                              env=self.env, capture=True)
-        fields = dict(part.split("=", 1) for part in out.split() if "=" in part)
-        # Wine tells no reliable processor time of another process.
-        return Run(float(fields["click_to_message_ms"]) / 1000.0, None, int(fields["peak_working_set_kb"]))
-
-    def native_converter(self, name):
-        # One thread, as the program to profile.
-        run, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "convert-bench")), self.project(name),
-                                              os.path.join(self.data, name + ".native.ctf")],
-                              env=dict(os.environ, VANTOREL_THREADS="1"))
-        return run
-
-    def floor(self, name):
-        run, _ = run_measured(self.measurer, [self.need(os.path.join(self.native, "formatting-floor")),
-                                              self.project(name), os.path.join(self.data, name + ".floor.ctf")])
-        return run
-
-    def numpy(self, name):
-        run, _ = run_measured(self.measurer, [sys.executable,
-                                              os.path.join(self.source, "bench", "floor", "numpy_savetxt.py"),
-                                              self.project(name), os.path.join(self.data, name + ".numpy.ctf")])
-        return run
 
     def settle(self):
         """Writes the files of the runs before to the disk, so that no run pays
         for the one before it."""
         os.sync()
 
-    def record(self, label, name, run, output):
-        entry = self.results.setdefault((label, name), {"runs": [], "bytes": 0})
-        entry["runs"].append(run)
-        entry["bytes"] = os.path.getsize(output)
+    def measured(self, command, env=None):
+        self.settle()
+        return run_measured(self.measurer, command, env or self.env, self.scratch)
 
-    def summarise(self):
-        for (label, name), entry in sorted(self.results.items()):
-            runs = entry["runs"]
-            entry["wall"] = median([r.wall for r in runs])
-            cpus = [r.cpu for r in runs if r.cpu is not None]
-            entry["cpu"] = median(cpus) if cpus else None
-            entry["peak_kb"] = max(r.peak_kb for r in runs)
-            print("  %-20s %-4s wall %s s" % (label, name, " ".join("%.3f" % r.wall for r in runs)), flush=True)
+    def cli(self, place, name, threads=None, picture=False, run_times=False):
+        """The console converter; threads None: as many as it takes by
+        default."""
+        env = dict(self.env)
+        if threads is not None:
+            env["VANTOREL_THREADS"] = str(threads)
+        if run_times:
+            env["VANTOREL_RUN_TIMES"] = "1"
+        command = [WINE, os.path.join(place.programs, "vantorel-cli.exe")]
+        if picture:
+            command.append("--picture")
+        return self.measured(command + [windows_path(place.project(name))], env)
+
+    def window(self, place, name, program="Vantorel.exe"):
+        _, out = self.measured([WINE, os.path.join(place.programs, "vantorel-window-driver.exe"),
+                                windows_path(os.path.join(place.programs, program)),
+                                windows_path(place.project(name)), str(TIMEOUT)])
+        fields = dict(part.split("=", 1) for part in out.stdout.split() if "=" in part)
+        if os.path.exists(place.output(name) + ".png"):
+            raise BenchError("the window wrote a picture (%s): its check box \"Write a picture of each map\" is on in "
+                             "the prefix %s; its runs would not compare with the console converter's" %
+                             (place.output(name) + ".png", self.prefix))
+        # Wine tells no reliable processor time of another process.
+        return Run(float(fields["click_to_message_ms"]) / 1000.0, None, int(fields["peak_working_set_kb"]))
+
+    def native_converter(self, place, name, output):
+        # One thread, as the program to profile.
+        run, _ = self.measured([self.need(os.path.join(self.native, "convert-bench")), place.project(name), output],
+                               dict(self.env, VANTOREL_THREADS="1"))
+        return run
+
+    def floor(self, place, name, output):
+        run, _ = self.measured([self.need(os.path.join(self.native, "formatting-floor")), place.project(name),
+                                output])
+        return run
+
+    def numpy(self, place, name, output):
+        run, _ = self.measured([sys.executable, os.path.join(self.source, "bench", "floor", "numpy_savetxt.py"),
+                                place.project(name), output])
+        return run
+
+    def disk_write(self, size):
+        """dd of `size` bytes (in whole MiB) to the build's disk, on the disk
+        when it ends."""
+        path = os.path.join(self.data, "dd-test.bin")
+        count = max(1, math.ceil(size / 2 ** 20))
+        run, _ = self.measured(["dd", "if=/dev/zero", "of=" + path, "bs=1M", "count=%d" % count, "conv=fdatasync"])
+        remove(path)
+        return run, count * 2 ** 20
+
+    def record(self, label, name, place, run, size):
+        """size: the output's path, or its size in bytes."""
+        entry = self.results.setdefault((label, name, place.name), {"runs": [], "bytes": 0})
+        entry["runs"].append(run)
+        entry["bytes"] = size if isinstance(size, int) else os.path.getsize(size)
+
+    def same(self, path, reference, what):
+        if subprocess.run(["cmp", "-s", path, reference]).returncode != 0:
+            raise BenchError("%s: %s differs from %s" % (what, path, reference))
+
+    def same_but_project(self, path, reference, what):
+        """The same bytes but for the project's path in the second line
+        ("Prj<TAB>path"): two places' files."""
+        with open(path, "rb") as a, open(reference, "rb") as b:
+            heads = [(a.readline(), a.readline()), (b.readline(), b.readline())]
+            same = heads[0][0] == heads[1][0] and all(h[1].startswith(b"Prj\t") for h in heads)
+            while same:
+                block_a, block_b = a.read(1 << 20), b.read(1 << 20)
+                same = block_a == block_b
+                if not block_a:
+                    break
+        if not same:
+            raise BenchError("%s: %s differs from %s (beyond the project's path)" % (what, path, reference))
 
     # --- the suite
 
-    def measure(self):
-        print("warming up (Wine server, file cache)", flush=True)
-        self.cli(TINY[0])
+    def warm_up(self):
+        print("starting a Wine server for the bench; warming up (Wine's system processes, the file cache)",
+              flush=True)
+        self.server = WineServer(self.prefix, self.env, self.scratch)
+        self.server.start()
+        disk = self.places[DISK]
+        self.cli(disk, TINY[0])
+        self.window(disk, TINY[0])
         for name, _, _, _ in [TINY] + SIZES:
             with open(os.path.join(self.data, name + ".bin"), "rb") as f:
                 while f.read(1 << 20):
                     pass
 
-        # In rounds, each round every program once: a machine whose load
-        # changes meanwhile weighs on all of them alike.
-        print("measuring, %d rounds" % self.runs, flush=True)
+    def converter_runs(self, place, name, cpu_place):
+        """The console converter on one map in one place, and what is compared
+        with it there."""
+        output = place.output(name)
+        remove(output)
+        single = place.kept(name, "single")
+        kept = place.kept(name, "converter")
+        run, _ = self.cli(place, name, threads=1)
+        self.record("converter, 1 thread", name, place, run, output)
+        os.replace(output, single)
+        run, _ = self.cli(place, name)
+        self.record("converter", name, place, run, output)
+        os.replace(output, kept)
+        self.same(kept, single, "the converter's file with %d threads against 1 thread" % ALL_THREADS)
+        os.remove(single)
+        if place is cpu_place:
+            self.record("window", name, place, self.window(place, name), output)
+            self.same(output, kept, "the window's file against the converter's")
+            os.remove(output)
+            if name == SIZES[0][0]:
+                self.record("window, slow screen", name, place, self.window(place, name, "Vantorel-slow-screen.exe"),
+                            output)
+                self.same(output, kept, "the slow screen's file against the converter's")
+                os.remove(output)
+            if name == SIZES[-1][0]:
+                run, _ = self.cli(place, name, picture=True)
+                self.record("converter, picture", name, place, run, output)
+                self.same(output, kept, "the converter's file with --picture against without")
+                picture = output + ".png"
+                if not os.path.isfile(picture):
+                    raise BenchError("the converter with --picture wrote no %s" % picture)
+                self.picture_bytes = os.path.getsize(picture)
+                os.remove(picture)
+                os.remove(output)
+        if name == SIZES[-1][0]:
+            # Where the time goes: in runs of their own, not in the figures above.
+            for threads in (None, 1):
+                run, out = self.cli(place, name, threads=threads, run_times=True)
+                self.record("converter, run times line" + (", 1 thread" if threads else ""), name, place, run, output)
+                self.run_times.setdefault((place.name, threads or ALL_THREADS), []).append(
+                    parse_run_times(out.stderr))
+                os.remove(output)
+        ram = self.places.get(RAM_DISK)
+        if place.name == DISK and ram:
+            self.same_but_project(kept, ram.kept(name, "converter"),
+                                  "the converter's file on the disk against the RAM disk")
+
+    def round(self):
+        disk = self.places[DISK]
+        ram = self.places.get(RAM_DISK)
+        cpu_place = ram or disk
         tiny = TINY[0]
-        for round_number in range(self.runs):
-            print("  round %d of %d" % (round_number + 1, self.runs), flush=True)
-            self.record("converter", tiny, self.cli(tiny), self.output_of(tiny))
-            self.record("window", tiny, self.window(tiny), self.output_of(tiny))
+        self.record("converter", tiny, disk, self.cli(disk, tiny)[0], disk.output(tiny))
+        self.record("window", tiny, disk, self.window(disk, tiny), disk.output(tiny))
+        for place in [p for p in (ram, disk) if p]:
             for name, _, _, _ in SIZES:
-                self.settle()
-                self.record("converter, 1 thread", name, self.cli(name, 1), self.output_of(name))
-                single = os.path.join(self.data, name + ".single.ctf")
-                os.replace(self.output_of(name), single)
-                self.settle()
-                self.record("converter", name, self.cli(name), self.output_of(name))
-                kept = os.path.join(self.data, name + ".converter.ctf")
-                os.replace(self.output_of(name), kept)
-                if subprocess.run(["cmp", "-s", kept, single]).returncode != 0:
-                    raise BenchError("the converter's file %s differs from its file with 1 thread %s" % (kept, single))
-                os.remove(single)
-                self.settle()
-                self.record("window", name, self.window(name), self.output_of(name))
-                if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
-                    raise BenchError("the window's file %s differs from the converter's %s" %
-                                     (self.output_of(name), kept))
-                if name == SIZES[0][0]:
-                    self.settle()
-                    self.record("window, slow screen", name, self.window(name, "Vantorel-slow-screen.exe"),
-                                self.output_of(name))
-                    if subprocess.run(["cmp", "-s", kept, self.output_of(name)]).returncode != 0:
-                        raise BenchError("the slow screen's file %s differs from the converter's %s" %
-                                         (self.output_of(name), kept))
-                os.replace(kept, self.output_of(name))
-                native = os.path.join(self.data, name + ".native.ctf")
-                self.settle()
-                self.record("converter natively", name, self.native_converter(name), native)
-                floor = os.path.join(self.data, name + ".floor.ctf")
-                self.settle()
-                self.record("formatting floor", name, self.floor(name), floor)
-                if name == SIZES[0][0]:
-                    numpy = os.path.join(self.data, name + ".numpy.ctf")
-                    self.settle()
-                    self.record("numpy savetxt", name, self.numpy(name), numpy)
-                for path in (native, floor, os.path.join(self.data, name + ".numpy.ctf")):
-                    if os.path.exists(path):  # only the converter's own files are kept
-                        os.remove(path)
-        self.summarise()
+                self.converter_runs(place, name, cpu_place)
+        largest = SIZES[-1][0]
+        run, size = self.disk_write(os.path.getsize(disk.kept(largest, "converter")))
+        self.record("disk write", largest, disk, run, size)
+        for name, _, _, _ in SIZES:
+            native = cpu_place.kept(name, "native")
+            self.record("converter natively", name, cpu_place, self.native_converter(cpu_place, name, native), native)
+            os.remove(native)
+            floor = cpu_place.kept(name, "floor")
+            self.record("formatting floor", name, cpu_place, self.floor(cpu_place, name, floor), floor)
+            os.remove(floor)
+            if name == SIZES[0][0]:
+                numpy = cpu_place.kept(name, "numpy")
+                self.record("numpy savetxt", name, cpu_place, self.numpy(cpu_place, name, numpy), numpy)
+                os.remove(numpy)
+
+    def measure(self):
+        print("measuring, %d rounds" % self.runs, flush=True)
+        for number in range(self.runs):
+            started = time.time()
+            self.round()
+            print("  round %d of %d: %.0f s" % (number + 1, self.runs, time.time() - started), flush=True)
+        # The converter's files stay beside the projects on the disk.
+        disk = self.places[DISK]
+        for name, _, _, _ in SIZES:
+            os.replace(disk.kept(name, "converter"), disk.output(name))
+        for (label, name, place), entry in sorted(self.results.items()):
+            print("  %-28s %-4s %-8s wall %s s" % (label, name, place, " ".join("%.3f" % r.wall
+                                                                                for r in entry["runs"])), flush=True)
+
+    def measure_watch(self):
+        print("the watch's idle cost", flush=True)
+        cost = WatchCost(self.data, self.need(os.path.join(self.native, "vantorel-make-project")),
+                         self.places[DISK].programs, self.env, self.prefix, self.server, self.scratch)
+        started = time.time()
+        self.watch = cost.measure()
+        self.watch["total_seconds"] = time.time() - started
 
     def forms(self):
         program = os.path.join(self.native, "forms-bench")
         if not os.path.isfile(program):
             print("forms-bench is missing (libbenchmark-dev not installed?): no figures for the forms")
             return {}
+        print("measuring the forms", flush=True)
         out = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=%d" % self.runs,
                               "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.3"],
                              check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
@@ -276,92 +429,7 @@ class Suite:
         return figures
 
 
-def points_of(name):
-    for size in [TINY] + SIZES:
-        if size[0] == name:
-            return size[1] * size[2]
-    raise KeyError(name)
-
-
-def report(suite, forms):
-    r = suite.results
-    lines = []
-    lines.append("| program | threads | map | wall s | CPU s | points/s | output MB/s | peak memory MB |")
-    lines.append("|---|---|---|---|---|---|---|---|")
-    rows = [("converter, 1 thread", "console converter (Wine)", 1),
-            ("converter", "console converter (Wine)", ALL_THREADS), ("window", "window's run (Wine)", ALL_THREADS),
-            ("window, slow screen", "window's run, slow screen (Wine)", ALL_THREADS),
-            ("converter natively", "converter code natively", 1), ("formatting floor", "formatting floor", 1),
-            ("numpy savetxt", "numpy savetxt", 1)]
-    for key, title, threads in rows:
-        for name in [TINY[0]] + [s[0] for s in SIZES]:
-            if (key, name) not in r:
-                continue
-            f = r[(key, name)]
-            points = points_of(name)
-            lines.append("| %s | %d | %s | %.3f | %s | %s | %.1f | %.1f |" % (
-                title, threads, name if name != "tiny" else "100 points", f["wall"],
-                "%.3f" % f["cpu"] if f["cpu"] is not None else "-",
-                "%.2f M" % (points / f["wall"] / 1e6), f["bytes"] / f["wall"] / 1e6, f["peak_kb"] / 1024))
-    lines.append("")
-    lines.append("Medians of %d rounds. Wall time: the console converter's includes starting the program under" %
-                 suite.runs)
-    lines.append("Wine (see the 100-point row); the window's runs from the click to the count message. CPU: user")
-    lines.append("and system time of the process (Wine tells none for the window). Memory: peak resident set of")
-    lines.append("the process (for the window, its peak working set), Wine's own share included. Threads: those")
-    lines.append("that format the point lines (1: the run's own thread; maps under 4096 points always use 1).")
-
-    if forms:
-        lines.append("")
-        lines.append("| form | ns per call (CPU, median) |")
-        lines.append("|---|---|")
-        for name, ns in forms.items():
-            lines.append("| %s | %.1f |" % (name, ns))
-
-    lines.append("")
-    lines.append("| ratio | map | value | target | met |")
-    lines.append("|---|---|---|---|---|")
-
-    def ratio(title, name, value, target, ok):
-        lines.append("| %s | %s | %s | %s | %s |" % (title, name, value, target, "yes" if ok else "NO"))
-
-    for name, _, _, _ in SIZES:
-        conv = r[("converter", name)]["wall"]
-        single = r[("converter, 1 thread", name)]["wall"]
-        v = conv / single
-        ratio("console converter, %d threads / 1 thread" % ALL_THREADS, name, "%.2f" % v, "<= 0.65", v <= 0.65)
-        v = single / r[("formatting floor", name)]["wall"]
-        ratio("console converter, 1 thread / formatting floor", name, "%.2f" % v, "<= 1.5", v <= 1.5)
-        v = r[("converter, 1 thread", name)]["cpu"] / r[("formatting floor", name)]["cpu"]
-        ratio("the same on CPU time", name, "%.2f" % v, "<= 1.5", v <= 1.5)
-        v = r[("window", name)]["wall"] / conv
-        ratio("window's run / console converter (%d threads)" % ALL_THREADS, name, "%.2f" % v, "<= 1.1", v <= 1.1)
-    first = SIZES[0][0]
-    # Every round of events costs 30 ms and is due 15 ms after the one before
-    # ended: at most (15 + 30) / 15 = 3 times the converter. Were the rounds
-    # tied to the points, it would be one round of 30 ms per point (8 hours).
-    v = r[("window, slow screen", first)]["wall"] / r[("converter", first)]["wall"]
-    ratio("window's run on a slow screen / console converter (%d threads)" % ALL_THREADS, first, "%.2f" % v,
-          "<= 3.5", v <= 3.5)
-    v = r[("numpy savetxt", first)]["wall"] / r[("converter", first)]["wall"]
-    ratio("numpy savetxt / console converter (%d threads)" % ALL_THREADS, first, "%.1f" % v, ">= 10", v >= 10)
-    v = r[("numpy savetxt", first)]["wall"] / r[("converter, 1 thread", first)]["wall"]
-    ratio("numpy savetxt / console converter (1 thread)", first, "%.1f" % v, "-", True)
-    largest = SIZES[-1][0]
-    peaks = {name: r[("converter", name)]["peak_kb"] / 1024 for name in [TINY[0]] + [s[0] for s in SIZES]}
-    beyond = peaks[largest] - r[("converter, 1 thread", largest)]["peak_kb"] / 1024
-    ratio("converter peak memory, %d threads, beyond the same with 1 thread" % ALL_THREADS, largest,
-          "%+.1f MB (%.1f MB in all)" % (beyond, peaks[largest]), "< 32 MB", beyond < 32)
-    growth = peaks[largest] - peaks[first]
-    ratio("converter peak memory growth, %s to %s (%d threads)" % (first, largest, ALL_THREADS), largest,
-          "%+.2f MB" % growth, "constant (< 1 MB)", abs(growth) < 1)
-    for name, ns in forms.items():
-        if name.startswith("FormatSignificant") or name.startswith("WidthForm"):
-            ratio(name, "-", "%.1f ns" % ns, "< 60 ns", ns < 60)
-    return "\n".join(lines)
-
-
-def machine():
+def machine(load_at_start):
     cpu = "unknown CPU"
     try:
         for line in open("/proc/cpuinfo"):
@@ -370,39 +438,64 @@ def machine():
                 break
     except OSError:
         pass
-    wine = subprocess.run(["/usr/lib/wine/wine64", "--version"], stdout=subprocess.PIPE,
+    wine = subprocess.run([WINE, "--version"], stdout=subprocess.PIPE,
                           stderr=subprocess.DEVNULL).stdout.decode().strip()
-    load = os.getloadavg()[0]
-    return "%s, %d cores, %s, load average %.1f at the start" % (cpu, os.cpu_count(), wine, load)
+    return "%s, %d cores, %s, load average (1, 5, 15 min) %s at the start, %s at the end" % (
+        cpu, os.cpu_count(), wine, " ".join("%.1f" % v for v in load_at_start),
+        " ".join("%.1f" % v for v in os.getloadavg()))
+
+
+def stop_on_signal(signum, frame):
+    raise KeyboardInterrupt("signal %d" % signum)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("root")
     parser.add_argument("source")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--only", choices=("rounds", "watch"))
     args = parser.parse_args()
     suite = Suite(os.path.abspath(args.root), os.path.abspath(args.source), max(1, args.runs))
     started = time.time()
+    # A terminal closed or a kill: the same clean-up as Ctrl+C.
+    signal.signal(signal.SIGTERM, stop_on_signal)
+    signal.signal(signal.SIGHUP, stop_on_signal)
+    forms = {}
     try:
-        header = machine()
         suite.generate()
         suite.install()
-        suite.measure()
-        print("measuring the forms", flush=True)
-        forms = suite.forms()
+        if args.only != "watch":
+            suite.make_ram_disk()
+        suite.warm_up()
+        if args.only != "watch":
+            suite.measure()
+        if args.only != "rounds":
+            suite.measure_watch()
+        suite.clean_up()
+        if args.only is None:
+            forms = suite.forms()
     except (BenchError, subprocess.CalledProcessError) as e:
         print("bench: %s" % e, file=sys.stderr)
         return 1
+    except KeyboardInterrupt:
+        print("bench: interrupted", file=sys.stderr)
+        return 130
+    finally:
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(number, signal.SIG_IGN)
+        suite.clean_up()
+    header = "Machine: " + machine(suite.load_at_start)
+    text = report.make(suite, forms)
     print()
-    print("Machine: " + header)
+    print(header)
     print()
-    text = report(suite, forms)
     print(text)
-    with open(os.path.join(suite.data, "results.md"), "w") as f:
-        f.write("Machine: " + header + "\n\n" + text + "\n")
+    results = os.path.join(suite.data, "results.md")
+    with open(results, "w") as f:
+        f.write(header + "\n\n" + text + "\n")
     print()
-    print("(%d s in all; the table is also in %s)" % (time.time() - started, os.path.join(suite.data, "results.md")))
+    print("(%d s in all; the table is also in %s)" % (time.time() - started, results))
     return 0
 
 

@@ -1,0 +1,14 @@
+"""What the bench's parts share: the maps, the thread count, the places."""
+import os
+
+SIZES = [  # name, columns, rows, seed
+    ("1M", 1000, 1000, 11),
+    ("4M", 2000, 2000, 12),
+]
+TINY = ("tiny", 10, 10, 10)
+PHASES = 2
+# The threads the programs use by default: the processor count, at most 8.
+ALL_THREADS = max(1, min(os.cpu_count() or 1, 8))
+DISK, RAM_DISK = "disk", "RAM disk"
+# The parts of the console converter's "run times:" line.
+RUN_TIMES_PARTS = ("library", "formatting", "writing", "waiting", "flush", "picture")
