@@ -9,6 +9,8 @@ TINY = ("tiny", 10, 10, 10)
 PHASES = 2
 # The threads the programs use by default: the processor count, at most 8.
 ALL_THREADS = max(1, min(os.cpu_count() or 1, 8))
+# The processors the bench may use, each measured on its own.
+CPUS = sorted(os.sched_getaffinity(0))[:8]
 DISK, RAM_DISK = "disk", "RAM disk"
 # The parts of the console converter's "run times:" line.
 RUN_TIMES_PARTS = ("library", "formatting", "writing", "waiting", "flush", "picture")

@@ -1,7 +1,7 @@
 """The bench's tables: the measured figures, the ratios with their targets,
 where the console converter's time goes, and the watch's idle cost."""
 from measured import median, pairwise_median
-from bench_settings import ALL_THREADS, DISK, RAM_DISK, RUN_TIMES_PARTS, SIZES, TINY
+from bench_settings import ALL_THREADS, CPUS, DISK, RAM_DISK, RUN_TIMES_PARTS, SIZES, TINY
 import watch_cost
 
 ROWS = [  # label, title, threads
@@ -70,6 +70,12 @@ def make(suite, forms):
         lines.append("| dd bs=1M conv=fdatasync (the disk's own speed) | disk | - | %.0f MB, the %s output's size in "
                      "whole MiB | %.3f | %.3f | - | %.1f | - |" % (dd.bytes / 1e6, LARGEST, dd.wall, dd.cpu,
                                                                    dd.bytes / dd.wall / 1e6))
+    speeds = processor_speeds(get, cpu_place)
+    if speeds:
+        lines.append("")
+        lines.append("The processors' own speeds (the formatting floor on the %s map pinned to each, wall, medians): %s."
+                     % (FIRST, ", ".join("processor %d %.3f s (%.2f of the fastest)" % (cpu, seconds, speed)
+                                         for cpu, seconds, speed in speeds)))
     if suite.picture_bytes:
         lines.append("")
         lines.append("The picture of the %s map (NAME.ctf.png): %.2f MB." % (LARGEST, suite.picture_bytes / 1e6))
@@ -139,6 +145,15 @@ def make(suite, forms):
         ratio("console converter, %s / 1 thread, CPU" % threads, "converter", "converter, 1 thread", name, RAM_DISK,
               1.10 if name == LARGEST else None, cpu=True)
 
+    if speeds:
+        # A perfect split over processors of these speeds, against one thread
+        # on the fastest: what the machine allows whatever the program does.
+        total = sum(speed for _, _, speed in speeds[:ALL_THREADS])
+        row("the processors' bound for %s / 1 thread, wall (a perfect split; 1 thread on the fastest)" % threads,
+            "-", "-", 1 / total, None, "-", None)
+        row("the processors' bound for %s / 1 thread, CPU (the same)" % threads, "-", "-",
+            min(ALL_THREADS, len(speeds)) / total, None, "-", None)
+
     # The disk: at most the slower of the RAM disk's run and the disk's own
     # time for the output's bytes, and 15% more.
     disk_run, ram_run = get("converter", LARGEST, DISK), get("converter", LARGEST, RAM_DISK)
@@ -206,6 +221,19 @@ def make(suite, forms):
     return "\n".join(lines)
 
 
+def processor_speeds(get, place):
+    """[(processor, median seconds, speed relative to the fastest)], the
+    fastest first; empty when not measured."""
+    times = []
+    for cpu in CPUS:
+        f = get("formatting floor, processor %d" % cpu, FIRST, place)
+        if f is None:
+            return []
+        times.append((cpu, f.wall))
+    fastest = min(seconds for _, seconds in times)
+    return sorted(((cpu, seconds, fastest / seconds) for cpu, seconds in times), key=lambda entry: entry[1])
+
+
 def run_times_table(suite, get):
     lines = ["", "Where the console converter's time goes (%s map, VANTOREL_RUN_TIMES=1, one run of its own per "
              "round; seconds, medians):" % LARGEST, "",
@@ -254,7 +282,7 @@ def watch_table(watch):
     lines.append("| start-up scan (%.1f s) | %.2f | %.2f |" % (startup_seconds, startup_watch, startup_server))
     lines.append("| idle (--rescan %d, %.0f s measured), per 10 minutes | %.3f | %.3f |" % (
         watch_cost.ONCE_A_DAY, idle["seconds"], idle["watch_rate"] * 600,
-        (idle["server_rate"] - idle["server_baseline"]) * 600))
+        max(0.0, idle["server_rate"] - idle["server_baseline"]) * 600))
     lines.append("| one rescan (--rescan %d, %d rescans in %.0f s) | %.3f | %.3f |" % (
         watch_cost.RESCAN_SECONDS, rescan["count"], rescan["seconds"], rescan["watch"], rescan["server"]))
     per = watch["per_10_minutes"]
@@ -263,8 +291,9 @@ def watch_table(watch):
     lines.append("")
     lines.append("The Wine server's figures are its processor time while the watch ran less its own rate before the "
                  "watch started")
-    lines.append("(%.3f s per 10 minutes: Wine's system processes keep it busy too). Target: the watch's process, at "
-                 "most 1 s" % (idle["server_baseline"] * 600))
+    lines.append("(%.3f s per 10 minutes: Wine's system processes keep it busy too; a share below that rate's noise "
+                 "shows as 0)." % (idle["server_baseline"] * 600))
+    lines.append("Target: the watch's process, at most 1 s")
     lines.append("per 10 minutes (on Windows the server's work is the system's). The watch's peak memory: %s. This "
                  "row took %.0f s." % ("%.1f MB" % (idle["peak_kb"] / 1024) if idle["peak_kb"] else "unknown",
                                        watch["total_seconds"]))

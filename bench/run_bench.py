@@ -22,7 +22,8 @@ median of its runs. Measured:
     on a slow screen: Vantorel-slow-screen.exe, whose progress bar takes
     30 ms to move (1 M points only);
   - the shared conversion code natively, without Wine (for reference);
-  - the formatting floor (std::to_chars, 64 KiB writes);
+  - the formatting floor (std::to_chars, 64 KiB writes), also pinned to
+    each processor in turn (taskset): the processors' own speeds;
   - numpy.savetxt of the same columns (1 M points only: it is slow);
   - the watch's idle cost over the tree of 10,000 projects (watch_cost.py);
   - the number forms in ns per call (Google Benchmark, native).
@@ -47,7 +48,7 @@ import tempfile
 import time
 
 import report
-from bench_settings import ALL_THREADS, DISK, PHASES, RAM_DISK, SIZES, TINY
+from bench_settings import ALL_THREADS, CPUS, DISK, PHASES, RAM_DISK, SIZES, TINY
 from measured import BenchError, Run, run_measured
 from watch_cost import WatchCost, windows_path
 from wine_server import WINE, WineServer
@@ -261,9 +262,11 @@ class Suite:
                                dict(self.env, VANTOREL_THREADS="1"))
         return run
 
-    def floor(self, place, name, output):
-        run, _ = self.measured([self.need(os.path.join(self.native, "formatting-floor")), place.project(name),
-                                output])
+    def floor(self, place, name, output, cpu=None):
+        """cpu: the processor to run it on (taskset), or any."""
+        pinned = ["taskset", "-c", str(cpu)] if cpu is not None else []
+        run, _ = self.measured(pinned + [self.need(os.path.join(self.native, "formatting-floor")),
+                                         place.project(name), output])
         return run
 
     def numpy(self, place, name, output):
@@ -387,6 +390,13 @@ class Suite:
             self.record("formatting floor", name, cpu_place, self.floor(cpu_place, name, floor), floor)
             os.remove(floor)
             if name == SIZES[0][0]:
+                # Each processor's own speed: the same work pinned to each.
+                # Virtual machines' processors may differ (another guest on
+                # the same core), which bounds what a second thread can gain.
+                for cpu in CPUS:
+                    self.record("formatting floor, processor %d" % cpu, name, cpu_place,
+                                self.floor(cpu_place, name, floor, cpu), floor)
+                    os.remove(floor)
                 numpy = cpu_place.kept(name, "numpy")
                 self.record("numpy savetxt", name, cpu_place, self.numpy(cpu_place, name, numpy), numpy)
                 os.remove(numpy)

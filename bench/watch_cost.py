@@ -287,5 +287,5 @@ class WatchCost:
         # The default rescan, every 300 s: two in 10 minutes.
         figures["per_10_minutes"] = {
             "watch": idle["watch_rate"] * 600 + rescan["watch"] * 2,
-            "server": (idle["server_rate"] - idle["server_baseline"]) * 600 + rescan["server"] * 2}
+            "server": max(0.0, idle["server_rate"] - idle["server_baseline"]) * 600 + rescan["server"] * 2}
         return figures
