@@ -35,6 +35,17 @@ void Check(bool condition, const char* what) {
   }
 }
 
+std::string scratchFolder;  // without its last '/'
+
+// The scratch folder goes when the process ends normally, as every run of
+// the test suite does, so that runs leave nothing behind in /dev/shm.
+void RemoveScratchFolder() {
+  for (std::string_view name : {kProjectName, kPointsName}) {
+    std::remove((scratchFolder + "/" + std::string(name)).c_str());
+  }
+  rmdir(scratchFolder.c_str());
+}
+
 // A folder of this process's own, made once, in memory where there is one
 // (the files are written for every input).
 const std::string& Folder() {
@@ -42,6 +53,8 @@ const std::string& Folder() {
     std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     name += "/fuzz-project-reader.XXXXXX";
     Check(mkdtemp(name.data()) != nullptr, "cannot make a scratch folder");
+    scratchFolder = name;
+    std::atexit(RemoveScratchFolder);
     return std::string(name) + "/";
   }();
   return folder;
