@@ -211,10 +211,15 @@ class WatchCost:
             raise BenchError("the watch left processes behind: %s" % " ".join(map(str, left)))
         return proc.returncode
 
-    def check_idle(self, text):
+    def check_ended(self, code):
+        """A watch measured idle converted nothing, failed on nothing, and
+        ended on Ctrl+C as a user sees it end."""
+        text = self.output()
         if "Wrote " in text or "error:" in text:
             raise BenchError("the watch converted or failed on something, so it was not idle (was %s converted "
                              "with this build?):\n%s" % (self.tree, text[-2000:]))
+        if code != 130:
+            raise BenchError("the watch ended with exit code %s on Ctrl+C, not 130:\n%s" % (code, text[-2000:]))
 
     # --- the figures
 
@@ -238,10 +243,7 @@ class WatchCost:
             peak = processes.peak_kb(pid)
         finally:
             code = self.stop(proc)
-        text = self.output()
-        self.check_idle(text)
-        if code != 130:
-            raise BenchError("the watch ended with exit code %s on Ctrl+C, not 130:\n%s" % (code, text[-2000:]))
+        self.check_ended(code)
         seconds = end - begin
         return {"startup": startup, "seconds": seconds, "watch_rate": (watch1 - watch0) / seconds,
                 "server_rate": (server1 - server0) / seconds, "server_baseline": baseline, "peak_kb": peak}
@@ -269,10 +271,7 @@ class WatchCost:
         finally:
             inotify.close()
             code = self.stop(proc)
-        text = self.output()
-        self.check_idle(text)
-        if code != 130:
-            raise BenchError("the watch ended with exit code %s on Ctrl+C, not 130:\n%s" % (code, text[-2000:]))
+        self.check_ended(code)
         seconds = end - begin
         return {"seconds": seconds, "count": seen,
                 "watch": max(0.0, (watch1 - watch0 - idle["watch_rate"] * seconds) / seen),
