@@ -145,14 +145,19 @@ def make(suite, forms):
         ratio("console converter, %s / 1 thread, CPU" % threads, "converter", "converter, 1 thread", name, RAM_DISK,
               1.10 if name == LARGEST else None, cpu=True)
 
-    if speeds:
-        # A perfect split over processors of these speeds, against one thread
-        # on the fastest: what the machine allows whatever the program does.
+    start, single = get("converter", TINY[0], DISK), get("converter, 1 thread", LARGEST, cpu_place)
+    if speeds and start and single:
+        # What the machine allows whatever the program does: the program's
+        # start (the 100-point run) on one thread, the rest split perfectly
+        # over processors of these speeds, against one thread on the fastest.
         total = sum(speed for _, _, speed in speeds[:ALL_THREADS])
-        row("the processors' bound for %s / 1 thread, wall (a perfect split; 1 thread on the fastest)" % threads,
-            "-", "-", 1 / total, None, "-", None)
-        row("the processors' bound for %s / 1 thread, CPU (the same)" % threads, "-", "-",
-            min(ALL_THREADS, len(speeds)) / total, None, "-", None)
+        used = min(ALL_THREADS, len(speeds))
+        wall = (start.wall + (single.wall - start.wall) / total) / single.wall
+        cpu = (start.cpu + (single.cpu - start.cpu) * used / total) / single.cpu
+        row("the processors' bound for %s / 1 thread, wall (the start on one, the rest split perfectly; 1 thread "
+            "on the fastest)" % threads, LARGEST, cpu_place, wall, None, "-", None)
+        row("the processors' bound for %s / 1 thread, CPU (the same)" % threads, LARGEST, cpu_place, cpu, None, "-",
+            None)
 
     # The disk: at most the slower of the RAM disk's run and the disk's own
     # time for the output's bytes, and 15% more.
