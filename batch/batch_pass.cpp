@@ -19,6 +19,14 @@ ProjectFailure FailureOf(const std::exception& error, std::u16string_view projec
   return failure;
 }
 
+ProjectFailure CrashFailureOf(const RunCrash& crash, const std::optional<UnremovedOutput>& unremoved) {
+  ProjectFailure failure;
+  failure.project = crash.project;
+  failure.text = U16FromUtf8(RunCrashText(crash));
+  if (unremoved) failure.unremoved = UnremovedOutputMessage(*unremoved);
+  return failure;
+}
+
 BatchPass::BatchPass(ConversionRun& run, RunHost& host, BatchReport& report, bool keepGoing)
     : run_(run), host_(host), report_(report), keepGoing_(keepGoing) {}
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "conversion/conversion_run.h"
+#include "conversion/run_crash.h"
 
 // A project that failed: its error as the user is told it.
 struct ProjectFailure {
@@ -32,6 +33,9 @@ struct ProjectFailure {
 // The failure of `project` for the error the run ended on.
 ProjectFailure FailureOf(const std::exception& error, std::u16string_view project,
                          const std::optional<UnremovedOutput>& unremoved);
+
+// The failure of the project a crash ended the run on.
+ProjectFailure CrashFailureOf(const RunCrash& crash, const std::optional<UnremovedOutput>& unremoved);
 
 class BatchReport {
  public:

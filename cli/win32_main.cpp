@@ -124,11 +124,7 @@ ExitCode ConvertProjects(std::vector<std::u16string> projects, std::optional<int
   const auto failedCount = [keepGoing](int failed) { return keepGoing ? std::optional<int>(failed) : std::nullopt; };
 
   const CrashGuard crashGuard(run, [&](const RunCrash& crash) {
-    report.Failed({.project = crash.project,
-                   .text = U16FromUtf8(RunCrashText(crash)),
-                   .output = {},
-                   .detail = {},
-                   .unremoved = run.Unremoved() ? UnremovedOutputMessage(*run.Unremoved()) : u""});
+    report.Failed(CrashFailureOf(crash, run.Unremoved()));
     if (keepGoing && pass.Left().size() > 1) {
       err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(pass.Left().size() - 1)) +
                     u" project(s) after it were not converted.");

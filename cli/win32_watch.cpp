@@ -104,13 +104,8 @@ int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& er
   ConsoleStop stop;
   ConsoleRunHost host(stop, static_cast<int>(projects.size()));
   BatchPass pass(run, host, report, true);
-  const CrashGuard crashGuard(run, [&](const RunCrash& crash) {
-    report.Crashed({.project = crash.project,
-                    .text = U16FromUtf8(RunCrashText(crash)),
-                    .output = {},
-                    .detail = {},
-                    .unremoved = run.Unremoved() ? UnremovedOutputMessage(*run.Unremoved()) : u""});
-  });
+  const CrashGuard crashGuard(run,
+                              [&](const RunCrash& crash) { report.Crashed(CrashFailureOf(crash, run.Unremoved())); });
   BatchResult result;
   {
     const ConsoleStop::Busy busy(stop);
