@@ -34,8 +34,12 @@ void BatchPass::RemoveConverted(const ConvertedOutputs& outputs) {
   const std::u16string project = std::move(queue_.front());
   queue_.pop_front();
   firstTaken_ = false;
-  ++converted_;
-  if (!outputs.pictureError.empty()) ++picturesFailed_;
+  if (outputs.pictureError.empty()) {
+    ++converted_;
+  } else {
+    ++failed_;
+    pictureEnded_ = !keepGoing_;
+  }
   report_.Converted(project, outputs);
 }
 
@@ -46,7 +50,8 @@ std::u16string BatchPass::UnremovedText() const {
 BatchResult BatchPass::Run(std::vector<std::u16string> projects) {
   queue_.assign(std::make_move_iterator(projects.begin()), std::make_move_iterator(projects.end()));
   firstTaken_ = false;
-  converted_ = failed_ = picturesFailed_ = 0;
+  converted_ = failed_ = 0;
+  pictureEnded_ = false;
   BatchResult result;
   for (;;) {
     RunSummary summary;
@@ -76,15 +81,16 @@ BatchResult BatchPass::Run(std::vector<std::u16string> projects) {
         result.ending = BatchResult::Ending::Interrupted;
         report_.Interrupted(summary.project, UnremovedText());
         break;
-      case RunSummary::Ending::AlreadyRunning:
       case RunSummary::Ending::QueueEmpty:
+        if (pictureEnded_) result.ending = BatchResult::Ending::Failed;
+        break;
+      case RunSummary::Ending::AlreadyRunning:
         break;
     }
     break;
   }
   result.converted = converted_;
   result.failed = failed_;
-  result.picturesFailed = picturesFailed_;
   return result;
 }
 

@@ -41,7 +41,9 @@ class BatchReport {
  public:
   virtual ~BatchReport() = default;
   // The project's text file is in place; so is its picture, when the run
-  // makes pictures, unless `outputs.pictureError` says why not.
+  // makes pictures, unless `outputs.pictureError` says why not: the project
+  // then counts as failed, and without going on past failures it ends the
+  // pass like any other failure.
   virtual void Converted(std::u16string_view project, const ConvertedOutputs& outputs) = 0;
   virtual void Failed(const ProjectFailure& failure) = 0;
   // The pass ended early: a project of mode 0 or 1 (it and the `after`
@@ -56,14 +58,17 @@ class BatchReport {
 struct BatchResult {
   enum class Ending {
     Done,           // every project was converted, or failed and was passed over
-    Failed,         // a project failed and ended the pass (without going on past failures)
+    Failed,         // a project failed (its picture too) and ended the pass (without going on past failures)
     StoppedOnMode,  // a project of mode 0 or 1 ended it
     Interrupted,    // the stop request ended it
   };
   Ending ending = Ending::Done;
+  // Projects whose outputs were all written: the text file, and the picture
+  // when the run makes pictures.
   int converted = 0;
+  // Projects that failed, each counted once: those whose picture could not
+  // be written (their text files stand) among them.
   int failed = 0;
-  int picturesFailed = 0;  // of converted projects, whose text files stand
 };
 
 class BatchPass final : private RunQueue {
@@ -84,7 +89,9 @@ class BatchPass final : private RunQueue {
   int FailedSoFar() const { return failed_; }
 
  private:
-  int Count() override { return static_cast<int>(queue_.size()); }
+  // Nothing is left to convert once a picture that could not be written
+  // ended the pass.
+  int Count() override { return pictureEnded_ ? 0 : static_cast<int>(queue_.size()); }
   std::u16string First() override { return queue_.front(); }
   void SelectFirst() override { firstTaken_ = true; }
   void RemoveConverted(const ConvertedOutputs& outputs) override;
@@ -101,11 +108,11 @@ class BatchPass final : private RunQueue {
   bool firstTaken_ = false;
   int converted_ = 0;
   int failed_ = 0;
-  int picturesFailed_ = 0;
+  bool pictureEnded_ = false;
 };
 
 // The count line that ends every pass of the console converter:
-// "3 file(s) converted", with the projects --update left out
+// "3 file(s) converted" (projects, each with its picture when asked), with the projects --update left out
 // (", 2 up to date") and, when the batch goes on past failures, those
 // (", 1 failed").
 std::u16string CountLine(int converted, std::optional<int> upToDate, std::optional<int> failed);

@@ -19,19 +19,16 @@ void AddWalk(const std::u16string& folder, FolderWalk walk, QueueArguments& resu
 // listed is passed over like an unreadable subfolder: the user did not name
 // it in full.
 bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArguments& result) {
-  // The pattern is the last part, after the drive of a path like "C:*.cpr" too.
-  const std::size_t start = FileNameStart(argument);
-  const std::u16string folder = argument.substr(0, start);
-  const std::u16string_view pattern = std::u16string_view(argument).substr(start);
+  const auto [folder, listed, pattern] = SplitWildcard(argument);
   if (HasWildcard(folder)) {
     result.problem = u"a wildcard is expanded only in the last part of a path, not in a folder name: " + argument;
     return false;
   }
   const NameRules& names = lister.Names();
   std::vector<FolderEntry> matches;
-  if (folder.empty() || lister.IsFolder(folder)) {
-    FolderListing listing = lister.List(folder);
-    if (!listing.problem.empty()) throw UnreadableFolderError({folder, std::move(listing.problem)});
+  if (lister.IsFolder(listed)) {
+    FolderListing listing = lister.List(listed);
+    if (!listing.problem.empty()) throw UnreadableFolderError({listed, std::move(listing.problem)});
     for (FolderEntry& entry : listing.entries) {
       const bool wanted = entry.isFolder ? !entry.isLink : IsProjectName(entry.name);
       if (!entry.isHidden && wanted && WildcardMatches(pattern, entry.name, names)) {
@@ -61,6 +58,17 @@ bool AddMatches(const std::u16string& argument, FolderLister& lister, QueueArgum
 }
 
 }  // namespace
+
+// The pattern is the last part, after the drive of a path like "C:*.cpr" too.
+WildcardParts SplitWildcard(std::u16string_view argument) {
+  const std::size_t start = FileNameStart(argument);
+  WildcardParts parts{.folder = std::u16string(argument.substr(0, start)),
+                      .listed = {},
+                      .pattern = std::u16string(argument.substr(start))};
+  const bool driveAlone = parts.folder.size() == 2 && parts.folder[1] == u':';
+  parts.listed = parts.folder.empty() || driveAlone ? parts.folder + u"." : parts.folder;
+  return parts;
+}
 
 QueueArguments ExpandQueueArguments(const std::vector<std::u16string>& arguments, FolderLister& lister,
                                     Wildcards wildcards) {

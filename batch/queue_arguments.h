@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/project_walk.h"
@@ -24,6 +25,19 @@ struct QueueArguments {
 };
 
 enum class Wildcards { Expanded, Literal };
+
+// A wildcard argument split into the folder it is expanded in and the
+// pattern of the names in it. The folder is written as the user wrote it, so
+// that the paths it matches read as the argument does ("c1.cpr" for "c*.cpr",
+// "D:c1.cpr" for "D:c*.cpr"); the folder listed is the current folder when
+// none is written (".") and that drive's current folder after a drive alone
+// ("D:."), as Windows' own tools take them.
+struct WildcardParts {
+  std::u16string folder;  // "" for "c*.cpr", "D:" for "D:c*.cpr", "..\p\" for "..\p\c*.cpr"
+  std::u16string listed;  // "." for "c*.cpr", "D:." for "D:c*.cpr", "..\p\" for "..\p\c*.cpr"
+  std::u16string pattern;
+};
+WildcardParts SplitWildcard(std::u16string_view argument);
 
 // Throws UnreadableFolderError when a folder named in full, or the folder of
 // a wildcard, cannot be listed: the user asked for exactly that folder.

@@ -93,7 +93,7 @@ Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
 ExitCode ExitCodeFor(const BatchResult& result) {
   switch (result.ending) {
     case BatchResult::Ending::Done:
-      return result.failed > 0 || result.picturesFailed > 0 ? kRunError : kAllConverted;
+      return result.failed > 0 ? kRunError : kAllConverted;
     case BatchResult::Ending::Failed:
       return kRunError;
     case BatchResult::Ending::StoppedOnMode:

@@ -142,11 +142,21 @@ void ConversionRun::AbandonOutput() noexcept {
   }
 }
 
-void ConversionRun::WritePicture(MapPictureOf& picture, RunHost& host, ConvertedOutputs& outputs) {
+void ConversionRun::EncodePicture(MapPictureOf& picture, RunHost& host, ConvertedOutputs& outputs) {
   try {
     MapPictureResult result = picture.Finish();
     const std::string bytes = host.EncodePicture(result);
     picture_->Text().Write(bytes);
+  } catch (const std::exception& error) {
+    outputs.pictureError = PictureErrorText(error);
+    picture_->Abandon();
+    picture_.reset();
+  }
+}
+
+void ConversionRun::PlacePicture(ConvertedOutputs& outputs) {
+  if (picture_ == nullptr) return;
+  try {
     picture_->Close();
   } catch (const std::exception& error) {
     outputs.pictureError = PictureErrorText(error);
@@ -210,6 +220,16 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
     try {
       outcome = ConvertProject(currentProject_, output_->Text(), progress, library_, codePage_, *buffers, formatting,
                                picture ? &*picture : nullptr);
+      // The picture is encoded before either file is put in place, and a stop
+      // asked for meanwhile (the window closed) still leaves both as they
+      // were: a stopped conversion changes nothing.
+      if (outcome.result == ConvertResult::Converted && picture_ != nullptr) {
+        const RunClock::time_point drawing = RunClock::now();
+        EncodePicture(*picture, host, outputs);
+        times.picture = SecondsBetween(drawing, RunClock::now());
+        host.ProcessPendingEvents();
+        if (host.StopRequested()) outcome.result = ConvertResult::Interrupted;
+      }
       // Closed before the entry is removed and counted: a file whose last
       // bytes cannot be written is not a converted project.
       if (outcome.result == ConvertResult::Converted) {
@@ -244,11 +264,7 @@ RunSummary ConversionRun::Run(RunQueue& queue, RunHost& host) {
       break;
     }
     output_.reset();
-    if (picture_ != nullptr) {
-      const RunClock::time_point drawing = RunClock::now();
-      WritePicture(*picture, host, outputs);
-      times.picture = SecondsBetween(drawing, RunClock::now());
-    }
+    PlacePicture(outputs);
     if (timed_) outputs.times = times;
     queue.RemoveConverted(outputs);
     converting_ = false;

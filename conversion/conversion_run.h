@@ -167,9 +167,11 @@ class ConversionRun {
 
  private:
   void AbandonOutput() noexcept;
-  // Encodes the picture and puts it in place beside the text file, or tells
-  // in `outputs` why it could not.
-  void WritePicture(MapPictureOf& picture, RunHost& host, ConvertedOutputs& outputs);
+  // Encodes the picture into its temporary file, then puts it in place
+  // beside the text file; each tells in `outputs` why it could not, and the
+  // picture is then abandoned.
+  void EncodePicture(MapPictureOf& picture, RunHost& host, ConvertedOutputs& outputs);
+  void PlacePicture(ConvertedOutputs& outputs);
 
   CoreLibrary& library_;
   const AnsiCodePage& codePage_;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "output/output_error.h"
 #include "output/temporary_output_name.h"
@@ -83,6 +84,14 @@ std::unique_ptr<Win32OutputFile> Win32OutputFile::Create(std::wstring_view path)
         new Win32OutputFile(std::move(handle), std::move(output), {}, type, FILETIME{}, false));
   }
 
+  // Said before anything is written: the file system would refuse the name
+  // only when the finished file is put in place, with a misleading cause.
+  const std::u16string_view name = FileNameOf(U16View(path));
+  if (name.size() > kFolderEntryNameLimit) {
+    throw OutputError(ERROR_FILENAME_EXCED_RANGE,
+                      "The name \"" + Utf8FromUtf16(name) + "\" would have " + std::to_string(name.size()) +
+                          " characters; a file name holds at most " + std::to_string(kFolderEntryNameLimit) + ".");
+  }
   RemoveLeftoverTemporaries(output);
   for (int attempt = 0;; ++attempt) {
     std::wstring temporary = LongPathForm(WideView(TemporaryOutputPath(U16View(path), NextTag())), kWidePathPlainLimit);

@@ -74,6 +74,9 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   // taken at once and queued a moment later, as a drop would be; once the
   // window has reached its end (Ending) they are refused.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // RunHost: a map's picture as a PNG file's bytes (a test closes the window
+  // while it is made).
+  std::string EncodePicture(MapPictureResult& picture) override;
 
  private:
   // RunQueue: the list.
@@ -93,7 +96,6 @@ class TForm1 : public winui::Form, private RunQueue, private RunHost {
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
   bool IsSameFile(std::u16string_view a, std::u16string_view b) override;
   std::string ProjectFileProblem(std::u16string_view project) override;
-  std::string EncodePicture(MapPictureResult& picture) override;
 
   // The count message of a run that ended (modal: waits until the user
   // dismisses it).

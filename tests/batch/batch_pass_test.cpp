@@ -1,7 +1,8 @@
 // A pass of the console converter over its projects, against a fake core
 // library and fake files: what it reports and counts when every project
-// converts, when one fails (with and without going on past failures), when a
-// project of mode 0 or 1 or a stop request ends it; and its count line.
+// converts, when one fails or its picture cannot be written (with and without
+// going on past failures), when a project of mode 0 or 1 or a stop request
+// ends it; and its count line.
 #include "batch/batch_pass.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,44 @@ TEST_F(BatchPassTest, ReportsEachProjectAndHowThePassEnded) {
     EXPECT_EQ(result.converted, c.converted);
     EXPECT_EQ(result.failed, c.failed);
     EXPECT_EQ(report.lines, c.lines);
+  }
+}
+
+// A picture that cannot be written is the failure of its project (whose text
+// file stands), counted once: without going on past failures it ends the
+// pass, as any failure does.
+TEST_F(BatchPassTest, APictureThatCannotBeWrittenIsAFailureCountedOnce) {
+  Add("a"), Add("b"), Add("c");
+  host.disk.createFails[u"C:\\m\\b.ctf.png"] = 32;
+  run.SetPictures(true);
+  const struct {
+    bool keepGoing;
+    BatchResult::Ending ending;
+    int converted;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {false,
+       BatchResult::Ending::Failed,
+       1,
+       {"converted C:\\m\\a.cpr -> C:\\m\\a.ctf", "converted C:\\m\\b.cpr -> C:\\m\\b.ctf"}},
+      {true,
+       BatchResult::Ending::Done,
+       2,
+       {"converted C:\\m\\a.cpr -> C:\\m\\a.ctf", "converted C:\\m\\b.cpr -> C:\\m\\b.ctf",
+        "converted C:\\m\\c.cpr -> C:\\m\\c.ctf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keepGoing ? "going on past failures" : "ending on the first");
+    report.lines.clear();
+    host.disk.files.clear();
+    BatchPass pass(run, host, report, c.keepGoing);
+    const BatchResult result = pass.Run(Paths({u"a", u"b", u"c"}));
+    EXPECT_EQ(result.ending, c.ending);
+    EXPECT_EQ(result.converted, c.converted);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(report.lines, c.lines);
+    EXPECT_TRUE(host.disk.files.contains(u"C:\\m\\b.ctf")) << "its text file stands";
+    EXPECT_EQ(host.disk.files.contains(u"C:\\m\\c.ctf"), c.keepGoing);
   }
 }
 

@@ -72,7 +72,8 @@ TEST(ExpandQueueArguments, FilesStayAsGivenAndEverythingKeepsTheArgumentsOrder) 
 
 TEST(ExpandQueueArguments, WildcardsInTheLastPart) {
   FakeFolders folders = LabFolders();
-  folders.Folder(u"", {File(u"here10.cpr"), File(u"here9.cpr")});
+  // The current folder, and the current folder of drive E:.
+  folders.Folder(u".", {File(u"here10.cpr"), File(u"here9.cpr")}).Folder(u"E:.", {File(u"e1.cpr")});
   const struct {
     std::u16string argument;
     Paths projects;
@@ -88,6 +89,9 @@ TEST(ExpandQueueArguments, WildcardsInTheLastPart) {
        {u"D:\\lab\\map1.cpr", u"D:\\lab\\map10.cpr", u"D:\\lab\\series10\\a.cpr", u"D:\\lab\\series10\\b.cpr"},
        u""},
       {u"*.cpr", {u"here9.cpr", u"here10.cpr"}, u""},
+      {u"here?.cpr", {u"here9.cpr"}, u""},
+      {u"E:*.cpr", {u"E:e1.cpr"}, u""},
+      {u"zz*.cpr", {}, u"no project (.cpr) or folder matches zz*.cpr"},
       {u"D:\\lab\\*.xyz", {}, u"no project (.cpr) or folder matches D:\\lab\\*.xyz"},
       {u"D:\\lab\\notes*", {}, u"no project (.cpr) or folder matches D:\\lab\\notes*"},
       {u"D:\\nowhere\\*.cpr", {}, u"no project (.cpr) or folder matches D:\\nowhere\\*.cpr"},
@@ -106,6 +110,30 @@ TEST(ExpandQueueArguments, WildcardsInTheLastPart) {
       expected.insert(expected.end(), c.projects.begin(), c.projects.end());
     }
     EXPECT_EQ(result.projects, expected) << "nothing is queued after a usage error";
+  }
+}
+
+// The folder a pattern is expanded in: the current one when none is
+// written, that drive's current one after a drive alone.
+TEST(SplitWildcard, TheFolderAsWrittenAndTheFolderListed) {
+  const struct {
+    std::u16string argument, folder, listed, pattern;
+  } cases[] = {
+      {u"c*.cpr", u"", u".", u"c*.cpr"},
+      {u"D:c?.cpr", u"D:", u"D:.", u"c?.cpr"},
+      {u".\\c*.cpr", u".\\", u".\\", u"c*.cpr"},
+      {u"sub\\c*.cpr", u"sub\\", u"sub\\", u"c*.cpr"},
+      {u"..\\p\\c*.cpr", u"..\\p\\", u"..\\p\\", u"c*.cpr"},
+      {u"D:\\*.cpr", u"D:\\", u"D:\\", u"*.cpr"},
+      {u"D:/lab/*", u"D:/lab/", u"D:/lab/", u"*"},
+      {u"\\\\server\\share\\m?.cpr", u"\\\\server\\share\\", u"\\\\server\\share\\", u"m?.cpr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.argument));
+    const WildcardParts parts = SplitWildcard(c.argument);
+    EXPECT_EQ(parts.folder, c.folder);
+    EXPECT_EQ(parts.listed, c.listed);
+    EXPECT_EQ(parts.pattern, c.pattern);
   }
 }
 

@@ -3,7 +3,8 @@
 // portable code makes of the same points, with red, green, blue and black
 // where three cubic grains and a row of unindexed points are; a killed
 // conversion leaves the earlier picture as it was; a picture that cannot be
-// put in place is told, and the text file stands.
+// put in place is told, and the text file stands, as a failure of its
+// project (with and without -k).
 #include <windows.h>
 // After windows.h, which they need.
 #include <wincodec.h>
@@ -23,6 +24,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/wine_paths.h"
 #include "win32/win32_handle.h"
 
@@ -212,7 +214,7 @@ TEST_F(PictureTest, APictureThatCannotBeWrittenIsToldAndTheTextFileStands) {
     ASSERT_TRUE(viewer);
     const ChildResult r = Run(L"--picture grains.cpr");
     EXPECT_EQ(r.exitCode, 1u);
-    EXPECT_EQ(r.out, "Wrote " + (dir_ / "grains.ctf").string() + "\r\n1 file(s) converted\r\n");
+    EXPECT_EQ(r.out, "Wrote " + (dir_ / "grains.ctf").string() + "\r\n0 file(s) converted\r\n");
     EXPECT_EQ(r.err,
               "vantorel-cli: error: the picture could not be written: Erreur E/S 32 (code 32)\r\n"
               "  project: " +
@@ -230,6 +232,50 @@ TEST_F(PictureTest, APictureThatCannotBeWrittenIsToldAndTheTextFileStands) {
   const ChildResult withoutPicture = Run(L"--update grains.cpr");
   EXPECT_NE(withoutPicture.out.find("1 up to date"), std::string::npos)
       << "the picture is asked for with --picture only";
+}
+
+// A picture that cannot be written is its project's failure, counted once,
+// whose text file stands: the first failure ends a run, and with -k the run
+// goes on and counts it as failed. Its cause here: the picture of a project
+// with a 253-character name would need a name of 257.
+TEST_F(PictureTest, APictureThatCannotBeWrittenIsAFailureOfItsProject) {
+  const std::string longName = std::string(249, 'n') + ".cpr";
+  for (const std::string& name : {std::string("a.cpr"), longName, std::string("c.cpr")}) {
+    WriteBytes(dir_ / name, ThreeGrains());
+  }
+  const std::string longPicture = std::string(249, 'n') + ".ctf.png";
+  const std::wstring projects = L"a.cpr " + std::wstring(longName.begin(), longName.end()) + L" c.cpr";
+  const struct {
+    std::wstring options;
+    std::vector<std::string> written;
+    std::string countLine;
+  } cases[] = {
+      {L"--picture ", {"a.ctf", "a.ctf.png", std::string(249, 'n') + ".ctf"}, "1 file(s) converted"},
+      {L"--picture -k ",
+       {"a.ctf", "a.ctf.png", std::string(249, 'n') + ".ctf", "c.ctf", "c.ctf.png"},
+       "2 file(s) converted, 1 failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.options));
+    const ChildResult r = Run(c.options + projects);
+    EXPECT_EQ(r.exitCode, 1u);
+    std::vector<std::string> expected;
+    for (const std::string& file : c.written) expected.push_back((dir_ / file).string());
+    EXPECT_EQ(LinesStartingWith(r.out, "Wrote "), expected);
+    EXPECT_TRUE(r.out.ends_with("\r\n" + c.countLine + "\r\n")) << r.out;
+    EXPECT_EQ(r.err, "vantorel-cli: error: the picture could not be written: Erreur E/S 206 (code 206) The name \"" +
+                         longPicture +
+                         "\" would have 257 characters; a file name holds at most 255.\r\n"
+                         "  project: " +
+                         (dir_ / longName).string() +
+                         "\r\n"
+                         "  picture: " +
+                         (dir_ / longPicture).string() + "\r\n");
+    EXPECT_TRUE(fs::exists(dir_ / (std::string(249, 'n') + ".ctf"))) << "its text file stands";
+    EXPECT_EQ(fs::exists(dir_ / "c.ctf"), c.options.find(L"-k") != std::wstring::npos);
+    for (const std::string& file : c.written) fs::remove(dir_ / file);
+  }
+  for (const auto& entry : fs::directory_iterator(dir_)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 }  // namespace

@@ -286,6 +286,52 @@ TEST_F(CliTest, FoldersAndWildcardsQueueTheirProjectsInExplorersOrder) {
   }
 }
 
+// A pattern is expanded in the folder it names, the current one when it names
+// none, and that drive's current one after a drive alone, as Windows' own
+// tools take it: typed at the prompt in the maps' folder and from elsewhere.
+TEST_F(CliTest, AWildcardIsExpandedInTheCurrentFolderWhenItNamesNone) {
+  for (const char* name : {"p/c1.cpr", "p/c10.cpr", "p/c2.cpr", "p/d.cpr", "p/sub/c3.cpr"}) WriteProjectAt(dir_ / name);
+  fs::create_directories(dir_ / "elsewhere");
+  const std::wstring drive = dir_.wstring().substr(0, 2);
+  const std::string p = Full("p") + "\\";
+  const std::string c1c2 = p + "c1.cpr\r\n" + p + "c2.cpr\r\n";
+  const std::string all = p + "c1.cpr\r\n" + p + "c2.cpr\r\n" + p + "c10.cpr\r\n";
+  const struct {
+    const char* from;
+    std::wstring pattern;
+    DWORD exitCode;
+    std::string out, err;
+  } cases[] = {
+      {"p", L"c*.cpr", 0, all, ""},
+      {"p", L"c?.cpr", 0, c1c2, ""},
+      {"p", L".\\c*.cpr", 0, all, ""},
+      {"p", drive + L"c?.cpr", 0, c1c2, ""},
+      {"p", L"sub\\c*.cpr", 0, p + "sub\\c3.cpr\r\n", ""},
+      {"elsewhere", L"..\\p\\c?.cpr", 0, c1c2, ""},
+      {"elsewhere", (dir_ / "p" / "c?.cpr").wstring(), 0, c1c2, ""},
+      {"p", L"zz*.cpr", 2, "", "vantorel-cli: no project (.cpr) or folder matches zz*.cpr\r\n"},
+      {"elsewhere", L"c*.cpr", 2, "", "vantorel-cli: no project (.cpr) or folder matches c*.cpr\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + ": " + Utf8(c.pattern));
+    ChildProcess child;
+    child.Start(dir_ / "vantorel-cli.exe", L"-n " + c.pattern, dir_ / c.from);
+    const ChildResult r = child.Finish();
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err.substr(0, r.err.find("Usage:")), c.err);
+  }
+
+  // Converted as listed.
+  const ChildResult converted = [&] {
+    ChildProcess child;
+    child.Start(dir_ / "vantorel-cli.exe", L"c?.cpr", dir_ / "p");
+    return child.Finish();
+  }();
+  EXPECT_EQ(converted.exitCode, 0u) << converted.err;
+  EXPECT_EQ(converted.out, "Wrote " + p + "c1.ctf\r\nWrote " + p + "c2.ctf\r\n2 file(s) converted\r\n");
+}
+
 // "map1*" over a project, its points file and its output: only the project
 // is converted. Taken as projects, map1.bin and map1.ctf would both map to
 // the output map1.ctf.

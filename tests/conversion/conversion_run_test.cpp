@@ -180,6 +180,23 @@ TEST_F(RunTest, PicturesGoBesideTheTextFilesAndGoWithThemOnAFailure) {
   EXPECT_EQ(host.disk.files.at(u"C:\\m\\a.ctf.png"), "older picture");
   EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\a.ctf.png", 0)));
 
+  // A stop asked for while the picture is made (the window closed): neither
+  // file is put in place, and the project stays first in the queue.
+  host = FakeRunHost{};
+  host.onEvents = [this] { host.stop = host.picturesEncoded > 0; };
+  Queue({u"a"});
+  library.projects["C:\\m\\a.cpr"].failAtPoint = -1;
+  host.disk.files[u"C:\\m\\a.ctf"] = "older text";
+  host.disk.files[u"C:\\m\\a.ctf.png"] = "older picture";
+  const RunSummary stopped = run.Run(host, host);
+  EXPECT_EQ(stopped.ending, RunSummary::Ending::Interrupted);
+  EXPECT_EQ(host.picturesEncoded, 1);
+  EXPECT_EQ(host.disk.files.at(u"C:\\m\\a.ctf"), "older text");
+  EXPECT_EQ(host.disk.files.at(u"C:\\m\\a.ctf.png"), "older picture");
+  EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\a.ctf", 0)));
+  EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\a.ctf.png", 0)));
+  EXPECT_EQ(host.queue.size(), 1u);
+
   // A picture that cannot be made, or whose file cannot be: told, and the
   // text file written all the same.
   for (const bool encodingFails : {true, false}) {

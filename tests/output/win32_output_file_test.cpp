@@ -345,6 +345,11 @@ TEST_F(Win32OutputFileTest, AFolderThatRefusesDeletionIsRefusedAtOnceAndLeavesNo
 TEST_F(Win32OutputFileTest, CreateFailuresGiveTheSystemCode) {
   EXPECT_EQ(CreateError(folder_ + L"\\missing\\out.ctf"), ERROR_PATH_NOT_FOUND);  // 3
   EXPECT_EQ(CreateError(folder_), ERROR_ACCESS_DENIED);                           // 5: a folder in the way
+  // A name longer than a folder entry holds (a long project's picture): said
+  // before anything is made, as that.
+  const std::wstring tooLong = PathOf(std::wstring(252, L'n') + L".ctf.png");
+  EXPECT_EQ(CreateError(tooLong), ERROR_FILENAME_EXCED_RANGE);  // 206
+  EXPECT_EQ(Temporaries(tooLong), 0);
   // A program that holds the output open keeps it from being replaced: 32,
   // before anything is written, also when it shares writing and deleting.
   const std::wstring held = PathOf(L"held.ctf");

@@ -161,6 +161,40 @@ TEST_F(WindowRunTest, ClosingTheWindowDuringARunStopsItWithoutTheCount) {
   EXPECT_EQ(Queue(), (Paths{big, next}));
 }
 
+// The main window closed by the user while a map's picture is being made,
+// the last step before the project's files are put in place.
+class ClosedWhileThePictureIsMade final : public TestForm {
+ public:
+  using TestForm::TestForm;
+  ~ClosedWhileThePictureIsMade() override { Destroy(); }
+
+ protected:
+  std::string EncodePicture(MapPictureResult& picture) override {
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+    return TestForm::EncodePicture(picture);
+  }
+};
+
+TEST_F(WindowRunTest, ClosingTheWindowWhileThePictureIsMadeStopsWithoutTheCountAndChangesNothing) {
+  const std::wstring a = folder.WriteProject(L"a.cpr", 2, 3, 2);
+  WriteBytes(Output(a), "an earlier text file");
+  WriteBytes(Output(a).wstring() + L".png", "an earlier picture");
+  ClosedWhileThePictureIsMade closed(application);
+  closed.CreateHandle();
+  // Ticked without a click, which the user's settings would remember.
+  closed.CheckBox1.SetChecked(true);
+  closed.AppendToQueue({a});
+  Click(closed.Button2);
+
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_EQ(ReadBytes(Output(a)), "an earlier text file");
+  EXPECT_EQ(ReadBytes(Output(a).wstring() + L".png"), "an earlier picture");
+  for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
 TEST_F(WindowRunTest, AQuitMessageDuringARunIsNotLost) {
   const std::wstring big = BigProject(L"big.cpr");
   form.AppendToQueue({big});
