@@ -105,9 +105,10 @@ void Win32ConverterProcess::Convert(const std::vector<std::u16string>& projects,
   std::u16string commandLine = Quoted(program_) + u" --watch-converter --core-library " + Quoted(coreLibrary_);
   if (pictures_) commandLine += u" --picture";
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(WideView(program_).data(), WideBuffer(commandLine), nullptr, nullptr, TRUE,
-                                      CREATE_SUSPENDED | (onlyThose ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
-                                      nullptr, &startup.StartupInfo, &process);
+  const BOOL started =
+      CreateProcessW(WideView(program_).data(), WideBuffer(commandLine), nullptr, nullptr, TRUE,
+                     CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP | (onlyThose ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                     nullptr, nullptr, &startup.StartupInfo, &process);
   const DWORD startError = GetLastError();
   if (onlyThose) DeleteProcThreadAttributeList(attributes);
   if (!started) {

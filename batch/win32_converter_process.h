@@ -4,9 +4,10 @@
 // projects from its input, one per line, and tells what became of each on
 // its output (batch/converter_lines.h). A crash of the core library on a
 // damaged project ends that process only: the watch reports it and goes on.
-// The converters share the watch's console (Ctrl+C reaches them too) and
-// belong to a job that ends them with the watch, however it ends. The watch
-// ends its converter itself too: when its stop is requested (the converter
+// The converters share the watch's console, in a process group of their own
+// (Ctrl+C reaches the watch alone), and belong to a job that ends them with
+// the watch, however it ends. The watch ends its converter itself: when its
+// stop is requested, however it came (the converter
 // is asked to stop through the end of its input, which leaves the output it
 // was writing as it was, and ended after a few seconds if it does not), and
 // when the converter tells no progress for the stall limit (a core library

@@ -327,7 +327,10 @@ TEST_F(WatchTest, TheWatchedFolderRemovedAndMadeAgain) {
 }
 
 // Ctrl+C while a large project is converted: its earlier output stays as it
-// was and nothing incomplete is left.
+// was and nothing incomplete is left. The stop reaches the watch alone (its
+// converters are in a process group of their own, which Ctrl+C does not
+// reach), as a stop signalled to the watch's process does: the watch stops
+// its converter itself, within 5 s, and none is left running.
 TEST_F(WatchTest, CtrlCInTheMiddleOfALargeProjectLeavesItsOutputAsItWas) {
   // 100000 x 100000 points with two stored: a conversion of hours.
   WriteBytes(lab_ / "huge.cpr", standin::ProjectText()
@@ -349,8 +352,11 @@ TEST_F(WatchTest, CtrlCInTheMiddleOfALargeProjectLeavesItsOutputAsItWas) {
   StartWatch();
   ASSERT_TRUE(WaitFor([&] { return temporaries() > 0; })) << "the conversion started";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto start = std::chrono::steady_clock::now();
   const ChildResult stopped = Interrupt();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(stopped.exitCode, 130u) << stopped.err;
+  EXPECT_EQ(Converters(), 0) << "no converter left running";
   EXPECT_EQ(ReadBytes(lab_ / "huge.ctf"), "an earlier result");
   EXPECT_EQ(temporaries(), 0);
   EXPECT_EQ(Lines(stopped.out).back(), "0 file(s) converted, 0 failed");
