@@ -182,7 +182,8 @@ void Win32ConverterProcess::Convert(const std::vector<std::u16string>& projects,
       stopped = true;
       break;
     }
-    if (woken == WAIT_OBJECT_0) break;  // ended: what it wrote is read to its end below
+    if (woken == WAIT_OBJECT_0) break;                   // ended: what it wrote is read to its end below
+    if (woken == WAIT_FAILED) Sleep(kLookMilliseconds);  // never a loop that spins
     if (GetTickCount64() - lastHeard >= stallMilliseconds_) {
       stalled = true;
       break;
