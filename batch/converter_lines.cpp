@@ -1,7 +1,6 @@
 #include "batch/converter_lines.h"
 
 #include <charconv>
-#include <set>
 
 #include "text/utf8.h"
 
@@ -59,6 +58,8 @@ void ConverterLinesReport::StoppedOnMode(std::u16string_view project, std::int32
   write_(Line({"unfinished", Field(project), std::to_string(mode)}));
 }
 
+void ConverterLinesReport::Progress() { write_("progress"); }
+
 void ConverterLinesReport::Interrupted(std::u16string_view project, std::u16string_view) {
   write_(Line({"interrupted", Field(project)}));
 }
@@ -92,20 +93,23 @@ std::optional<WatchOutcome> OutcomeOfLine(std::string_view line, bool& interrupt
   return outcome;
 }
 
-std::vector<WatchOutcome> UntoldOutcomes(const std::vector<std::u16string>& projects,
-                                         const std::vector<std::u16string>& told, bool endedByItself,
-                                         std::u16string_view ending) {
-  const std::set<std::u16string> toldOf(told.begin(), told.end());
+bool IsConverterLine(std::string_view line) {
+  const std::string_view kind = line.substr(0, line.find('\t'));
+  for (const std::string_view known : {"converted", "failed", "crashed", "unfinished", "interrupted", "progress"}) {
+    if (kind == known) return true;
+  }
+  return false;
+}
+
+std::vector<WatchOutcome> UntoldOutcomes(const std::vector<std::u16string>& projects, std::size_t told,
+                                         const std::optional<WatchOutcome>& firstFailed) {
   std::vector<WatchOutcome> outcomes;
-  bool blamed = endedByItself;
-  for (const std::u16string& project : projects) {
-    if (toldOf.contains(project)) continue;
-    WatchOutcome outcome{.kind = WatchOutcome::Kind::kNotConverted, .project = project};
-    if (!blamed) {
-      blamed = true;
-      outcome.kind = WatchOutcome::Kind::kFailed;
-      outcome.failure = {
-          .project = project, .text = std::u16string(ending), .output = {}, .detail = {}, .unremoved = {}};
+  for (std::size_t i = told; i < projects.size(); ++i) {
+    WatchOutcome outcome{.kind = WatchOutcome::Kind::kNotConverted, .project = projects[i]};
+    if (i == told && firstFailed) {
+      outcome.kind = firstFailed->kind;
+      outcome.failure = firstFailed->failure;
+      outcome.failure.project = projects[i];
     }
     outcomes.push_back(std::move(outcome));
   }

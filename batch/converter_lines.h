@@ -7,6 +7,11 @@
 //   crashed     PROJECT TEXT UNREMOVED
 //   unfinished  PROJECT MODE        (a project of mode 0 or 1)
 //   interrupted PROJECT             (the stop request; may be empty)
+//   progress                        (the conversion goes on: sent now and then)
+// A project's outcome lines come in the order the projects were handed
+// over, one for each until the converter ends; the watch takes each for the
+// project in its place, whatever its PROJECT field says (a name that does
+// not survive UTF-8 unchanged still finds its project).
 // The converter's side is a BatchReport; the watch's side reads the lines
 // back into one outcome per project handed out.
 #pragma once
@@ -34,6 +39,8 @@ class ConverterLinesReport final : public BatchReport {
   void Interrupted(std::u16string_view project, std::u16string_view unremoved) override;
   // A crash of the core library (reported from the crash guard).
   void Crashed(const ProjectFailure& failure);
+  // The conversion goes on (for the watch's stall limit).
+  void Progress();
 
  private:
   std::function<void(const std::string&)> write_;
@@ -41,15 +48,19 @@ class ConverterLinesReport final : public BatchReport {
 
 // The watch's side, as the lines come: the outcome of a project a line
 // (without its line end) tells; none for an "interrupted" line (which sets
-// `interrupted`) and for any line that is not the converter's.
+// `interrupted`), a "progress" line and any line that is not the
+// converter's.
 std::optional<WatchOutcome> OutcomeOfLine(std::string_view line, bool& interrupted);
 
-// At the converter's end: the outcomes of the projects handed out that no
-// line told of, in order. They were not converted; when the converter ended
-// otherwise than by itself (it could not start, it was ended from outside)
-// and was not stopped, the first of them, the one it was on, failed with
-// `ending` as its error, so that the watch never hands it out again and
-// again.
-std::vector<WatchOutcome> UntoldOutcomes(const std::vector<std::u16string>& projects,
-                                         const std::vector<std::u16string>& told, bool endedByItself,
-                                         std::u16string_view ending);
+// True for the lines of the converter's own (not an error it wrote
+// otherwise, which the watch keeps to tell why it ended).
+bool IsConverterLine(std::string_view line);
+
+// At the converter's end: the outcomes of the projects handed out from
+// `told` on, which no line told of, in order. They were not converted; when
+// `firstFailed` is given (the converter ended otherwise than by itself or by
+// the stop request: it could not start, it ended without a word, it stalled
+// and was ended), the first of them, the one it was on, failed so (its kind
+// and failure), so that the watch never hands it out again and again.
+std::vector<WatchOutcome> UntoldOutcomes(const std::vector<std::u16string>& projects, std::size_t told,
+                                         const std::optional<WatchOutcome>& firstFailed);

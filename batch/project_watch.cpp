@@ -1,6 +1,7 @@
 #include "batch/project_watch.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "batch/up_to_date.h"
@@ -118,6 +119,8 @@ std::vector<std::u16string> ProjectWatch::Ready(std::uint64_t now) {
 }
 
 void ProjectWatch::ListWatched(Watched& watched, std::uint64_t now, std::vector<std::u16string>& ready) {
+  // Back from an outage: what waited a pause for it is tried at once.
+  if (watched.lost) EndPausesUnder(watched.path);
   std::u16string problem;
   if (!ListTree(watched.path, true, now, ready, &problem)) {
     if (!watched.lost) report_.FolderLost(watched.path, problem);
@@ -195,8 +198,8 @@ bool ProjectWatch::ListOne(const std::u16string& path, std::uint64_t now, std::v
     entry.name = std::move(listed.name);
     entry.times = listed.times;
     entry.isFolder = listed.isFolder;
+    entry.isHidden = listed.isHidden;
     entry.listedAsFolder = listed.isFolder && !listed.isLink && !listed.isHidden;
-    if (listed.isHidden && !listed.isFolder) entry.key.insert(entry.key.begin(), u'\0');  // never a project
     entries.push_back(std::move(entry));
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
@@ -229,10 +232,10 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
   std::map<std::u16string, ProjectState> states;
   std::optional<std::uint64_t> check;
   for (const Entry& project : folder.entries) {
-    if (project.isFolder || project.key.starts_with(u'\0') || !IsProjectName(project.name)) continue;
+    if (project.isFolder || project.isHidden || !IsProjectName(project.name)) continue;
     const std::u16string outputName(FileNameOf(OutputPathFor(project.name)));
-    // The inputs: the project and the entries whose name starts with its
-    // stem and a ".", as --update takes them.
+    // The inputs: the project and the files of IsProjectInput, all among the
+    // entries whose key starts with the project's stem and a ".".
     ProjectFiles files;
     files.project = project.times;
     Signature signature;
@@ -244,7 +247,7 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
     const std::u16string prefix = stem + u'.';
     for (auto it = std::lower_bound(folder.entries.begin(), folder.entries.end(), prefix, byKey);
          it != folder.entries.end() && it->key.starts_with(prefix); ++it) {
-      if (it->isFolder || !IsProjectInput(it->name, project.name, outputName, names)) continue;
+      if (it->isFolder || !IsProjectInput(it->name, project.name, names)) continue;
       files.companions.push_back(it->times);
       signature.Add(it->times);
       inputs.push_back(JoinPath(path, it->name));
@@ -266,12 +269,15 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
     else
       state.signature = ~signature.Value();
     if (state.signature != signature.Value()) {
+      // Changed: whatever it waited for, it is judged afresh.
       state.signature = signature.Value();
       state.quietSince = now;
+      state.pausedUntil = 0;
+      state.pause = 0;
     }
     const bool failedAsIs = state.failedWith && *state.failedWith == state.signature;
     if (!state.handedOut && !failedAsIs && !IsUpToDate(files)) {
-      const std::uint64_t settled = state.quietSince + settings_.settleMilliseconds;
+      const std::uint64_t settled = std::max(state.quietSince + settings_.settleMilliseconds, state.pausedUntil);
       if (now < settled) {
         check = std::min(check.value_or(settled), settled);
       } else if (std::any_of(inputs.begin(), inputs.end(),
@@ -289,18 +295,61 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
   if (check) checks_.emplace(*check, FolderKey(path));
 }
 
-void ProjectWatch::Done(std::u16string_view project, Outcome outcome) {
+ProjectWatch::Verdict ProjectWatch::Done(std::u16string_view project, Outcome outcome, std::uint64_t now,
+                                         std::u16string_view cause) {
   const std::u16string folderKey = FolderKey(FolderOf(project));
-  const auto folder = folders_.find(folderKey);
-  if (folder == folders_.end()) return;
-  const auto state = folder->second.projects.find(lister_.Names().KeyOf(FileNameOf(project)));
-  if (state != folder->second.projects.end()) {
-    state->second.handedOut = false;
-    if (outcome == Outcome::kFailed) state->second.failedWith = state->second.signature;
-    if (outcome == Outcome::kConverted) state->second.failedWith.reset();
-  }
   // Its output, or its failure, changed what the folder holds.
   changed_.insert(folderKey);
+  const auto folder = folders_.find(folderKey);
+  if (folder == folders_.end()) return {};
+  const auto found = folder->second.projects.find(lister_.Names().KeyOf(FileNameOf(project)));
+  if (found == folder->second.projects.end()) return {};
+  ProjectState& state = found->second;
+  state.handedOut = false;
+  if (outcome == Outcome::kFailed && !lister_.IsFolder(FolderOf(project))) outcome = Outcome::kFailedElsewhere;
+  const auto pauseFor = [&] {
+    state.pause =
+        state.pause == 0
+            ? settings_.firstPauseMilliseconds
+            : std::min(2 * state.pause, std::max(settings_.longestPauseMilliseconds, settings_.firstPauseMilliseconds));
+    state.pausedUntil = now + state.pause;
+  };
+  Verdict verdict;
+  switch (outcome) {
+    case Outcome::kConverted:
+      // Due as it is after its conversion only when its output's times are
+      // behind its inputs': the pause keeps it from being converted again
+      // and again; it is taken at once when it changes.
+      if (state.convertedWith != state.signature) state.pause = 0;
+      pauseFor();
+      state.convertedWith = state.signature;
+      state.failedWith.reset();
+      state.causeHash = 0;
+      break;
+    case Outcome::kFailed:
+      state.failedWith = state.signature;
+      state.causeHash = 0;
+      verdict.news = true;
+      break;
+    case Outcome::kFailedElsewhere: {
+      pauseFor();
+      const std::uint64_t causeHash = std::hash<std::u16string_view>{}(cause) | 1;
+      verdict = {.news = causeHash != state.causeHash, .paused = true, .pause = state.pause};
+      state.causeHash = causeHash;
+      break;
+    }
+    case Outcome::kNotConverted:
+      break;
+  }
+  return verdict;
+}
+
+void ProjectWatch::EndPausesUnder(const std::u16string& path) {
+  const std::u16string key = FolderKey(path);
+  for (auto it = folders_.lower_bound(key); it != folders_.end() && it->first.starts_with(key); ++it) {
+    if (!IsUnder(it->first, key)) continue;
+    for (auto& [name, state] : it->second.projects) state.pausedUntil = 0;
+  }
 }
 
 void ProjectWatch::ForgetUnder(const std::u16string& path) {
@@ -325,6 +374,12 @@ std::uint64_t ProjectWatch::NextDue() const {
     next = std::min(next, watched.lost ? watched.retryAt : std::min(watched.nextRescan, watched.nextPresenceCheck));
   }
   return next;
+}
+
+std::size_t ProjectWatch::Held() const {
+  std::size_t held = checks_.size() + changed_.size();
+  for (const auto& [key, folder] : folders_) held += 1 + folder.entries.size() + folder.projects.size();
+  return held;
 }
 
 std::vector<std::u16string> ProjectWatch::LostFolders() const {

@@ -16,8 +16,16 @@
 //    each watched folder is listed whole again every rescan interval (with a
 //    random spread of a quarter either way), because shares may tell nothing.
 //  - A project is handed out once; after its conversion its folder is listed
-//    again. A project that failed (or crashed the core library) is not
-//    handed out again until one of its inputs changes.
+//    again. Every failure has a cause, and the cause decides when the
+//    project is tried again: one that is the project's own (the core library
+//    refuses it or crashes on it, mode 0 or 1, a stall) waits until one of
+//    its inputs changes; one that is not (the output side: replace, picture,
+//    disk, share; a converter that could not start or ended without a word)
+//    waits a pause of 1 minute, doubling to at most an hour, and no longer
+//    than until its watched folder comes back from an outage. A project
+//    converted but still due (its output's times behind its inputs', as a
+//    share's clock may make them) waits such a pause too: no project is
+//    handed out twice without a change of its inputs or a pause.
 //  - A watched folder that cannot be listed, or is not there when it is
 //    looked for (every few seconds), is lost: said once, listed again
 //    after 1, 2, 4, ... seconds, at most a minute apart; when it is back it
@@ -34,6 +42,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch/project_walk.h"
@@ -48,6 +57,10 @@ struct WatchSettings {
   // The conversion makes pictures: a project whose picture is missing or
   // older than its inputs is due too.
   bool pictures = false;
+  // The first pause before a project whose failure was not its own is
+  // tried again; it doubles with each such failure, up to the longest.
+  std::uint64_t firstPauseMilliseconds = 60'000;
+  std::uint64_t longestPauseMilliseconds = 3'600'000;
 };
 
 // What the watch says of its folders (printed with the time by the console).
@@ -88,10 +101,23 @@ class ProjectWatch {
   // rescan, a retry): the caller need not call it before.
   std::uint64_t NextDue() const;
 
-  // What became of a project handed out: converted, failed (not handed out
-  // again until it changes), or left unconverted (it is handed out again).
-  enum class Outcome { kConverted, kFailed, kNotConverted };
-  void Done(std::u16string_view project, Outcome outcome);
+  // What became of a project handed out at `now`: converted, failed by its
+  // own fault (handed out again once it changes), failed by a cause outside
+  // it, `cause` (handed out again after a pause), or left unconverted (it
+  // was not tried: handed out again).
+  enum class Outcome { kConverted, kFailed, kFailedElsewhere, kNotConverted };
+  struct Verdict {
+    bool news = false;  // a failure whose cause was not the project's last one: to be said
+    bool paused = false;
+    std::uint64_t pause = 0;  // milliseconds, when paused
+  };
+  // A project's own failure found while its folder cannot be reached is
+  // taken as a cause outside it (a share that dropped in the middle).
+  Verdict Done(std::u16string_view project, Outcome outcome, std::uint64_t now, std::u16string_view cause = {});
+
+  // What the watch holds in memory: entries, projects and pending checks
+  // (for tests of its bounds).
+  std::size_t Held() const;
 
   // The watched folders that are lost now.
   std::vector<std::u16string> LostFolders() const;
@@ -102,12 +128,17 @@ class ProjectWatch {
     std::u16string key;  // the name by the lister's case rule
     FileTimes times;
     bool isFolder = false;
+    bool isHidden = false;        // never a project, may be one's input
     bool listedAsFolder = false;  // a subfolder the watch walks (not hidden, not a link)
   };
   struct ProjectState {
-    std::uint64_t signature = 0;              // of its inputs' sizes and times
-    std::uint64_t quietSince = 0;             // when the signature was first seen
-    std::optional<std::uint64_t> failedWith;  // the signature it failed with
+    std::uint64_t signature = 0;                 // of its inputs' sizes and times
+    std::uint64_t quietSince = 0;                // when the signature was first seen
+    std::optional<std::uint64_t> failedWith;     // the signature it failed with by its own fault
+    std::optional<std::uint64_t> convertedWith;  // the signature it was last converted with
+    std::uint64_t pausedUntil = 0;               // not handed out before, unless it changes
+    std::uint64_t pause = 0;                     // the last pause, doubled on the next
+    std::uint64_t causeHash = 0;                 // of the last failure's cause, 0 for none
     bool handedOut = false;
   };
   struct Folder {
@@ -133,6 +164,7 @@ class ProjectWatch {
                std::vector<std::u16string>& newSubfolders, std::u16string* problem);
   void Judge(const std::u16string& path, Folder& folder, std::uint64_t now, std::vector<std::u16string>& ready);
   void ForgetUnder(const std::u16string& path);
+  void EndPausesUnder(const std::u16string& path);
   Watched* WatchedOf(std::u16string_view path);
   std::u16string FolderKey(std::u16string_view path) const;
 
@@ -145,6 +177,8 @@ class ProjectWatch {
   std::map<std::u16string, Folder> folders_;               // by the folder's key
   std::map<std::u16string, std::u16string> pathOfFolder_;  // key -> path as listed
   std::set<std::u16string> changed_;                       // folder keys to list again
-  std::multimap<std::uint64_t, std::u16string> checks_;    // settle checks: when, folder key
+  // Settle checks and ends of pauses: when, folder key. A set: a folder
+  // listed again and again before its check holds one entry for it.
+  std::set<std::pair<std::uint64_t, std::u16string>> checks_;
   bool started_ = false;
 };

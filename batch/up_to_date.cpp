@@ -1,6 +1,7 @@
 #include "batch/up_to_date.h"
 
 #include "output/output_path.h"
+#include "output/temporary_output_name.h"
 #include "text/path_parts.h"
 
 namespace {
@@ -13,12 +14,6 @@ bool SameLetters(std::u16string_view a, std::u16string_view b, const NameRules& 
   return true;
 }
 
-// True when `name` is `stem`, a ".", and at least one more character.
-bool IsStemAndExtension(std::u16string_view name, std::u16string_view stem, const NameRules& names) {
-  return name.size() > stem.size() + 1 && name[stem.size()] == u'.' &&
-         SameLetters(name.substr(0, stem.size()), stem, names);
-}
-
 // The name without its last extension ("map1" for "map1.cpr"; a name
 // without one is its own stem).
 std::u16string_view StemOf(std::u16string_view name) {
@@ -28,11 +23,18 @@ std::u16string_view StemOf(std::u16string_view name) {
 
 }  // namespace
 
-bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, std::u16string_view outputName,
-                    const NameRules& names) {
-  if (SameLetters(name, projectName, names) || SameLetters(name, outputName, names)) return false;
-  if (IsStemAndExtension(name, outputName, names)) return false;
-  return IsStemAndExtension(name, StemOf(projectName), names);
+bool IsOwnFileName(std::u16string_view name) {
+  if (OutputNameOfTemporary(name)) return true;
+  if (HasExtension(name, u".ctf")) return true;
+  // Named after an output: "map1.ctf.png" and the like.
+  const std::size_t dot = name.rfind(u'.');
+  return dot != std::u16string_view::npos && HasExtension(name.substr(0, dot), u".ctf");
+}
+
+bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, const NameRules& names) {
+  if (SameLetters(name, projectName, names) || IsOwnFileName(name)) return false;
+  const std::u16string_view stem = StemOf(name);
+  return name.size() > stem.size() + 1 && SameLetters(stem, StemOf(projectName), names);
 }
 
 ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16string_view projectName,
@@ -48,7 +50,7 @@ ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16str
       files.output = entry.times;
     } else if (pictures && SameLetters(entry.name, pictureName, names)) {
       files.picture = entry.times;
-    } else if (IsProjectInput(entry.name, projectName, outputName, names)) {
+    } else if (IsProjectInput(entry.name, projectName, names)) {
       files.companions.push_back(entry.times);
     }
   }

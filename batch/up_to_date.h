@@ -14,15 +14,20 @@
 #include "batch/file_times.h"
 #include "batch/project_walk.h"
 
-// Whether a file beside a project is one of its inputs: every file with the
-// project's name and another extension ("map1.*" for "map1.cpr": a points
-// file, whatever else the acquisition software keeps beside it). Left out:
-// the project itself, the output ("map1.ctf") and every name that starts
-// with the output's name and a "." (its temporaries "map1.ctf.1a2b3c4d.tmp",
-// a picture "map1.ctf.png"): the program's own files never make their
-// project due. Letters compare in either case, as `names` says.
-bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, std::u16string_view outputName,
-                    const NameRules& names);
+// The program's own files, which are never a project's input and whose
+// changes are no hint of a changed project: outputs ("map1.ctf"), their
+// temporaries ("map1.ctf.1a2b3c4d.tmp") and what is named after an output
+// ("map1.ctf.png").
+bool IsOwnFileName(std::u16string_view name);
+
+// Whether a file beside a project is one of its inputs (a points file,
+// whatever else the acquisition software keeps beside it): a file whose name
+// without its last extension is the project's name without its extension
+// ("map1.bin" for "map1.cpr"; not "map1.5.cpr", "map1.5.bin" nor
+// "map1.cpr.bak"), other than the project itself and the program's own
+// files, so that they never make their project due. Letters compare in
+// either case, as `names` says. The one rule of --update and the watch.
+bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, const NameRules& names);
 
 // A project's files as its folder's listing shows them.
 struct ProjectFiles {

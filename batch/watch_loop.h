@@ -26,6 +26,9 @@ struct FolderChanges {
   // Watched folders whose notifications were lost (too many at once) or
   // ended (the folder went away): each is listed whole.
   std::vector<std::u16string> listWhole;
+  // Watched folders whose notifications ended with an error (the folder
+  // went away, a share's session was reset): asked for again with Watch.
+  std::vector<std::u16string> ended{};
 };
 
 class ChangeSource {
@@ -44,10 +47,12 @@ class ChangeSource {
 struct WatchOutcome {
   enum class Kind {
     kConverted,
-    kFailed,        // its error is in `failure`
-    kCrashed,       // the core library crashed on it; `failure` says how
-    kUnfinished,    // of mode 0 or 1: the acquisition software has not finished it (`mode`)
-    kNotConverted,  // not taken up (the converter stopped or crashed before it)
+    kFailed,          // its error is in `failure`: an output error (`failure.output`) is not its own fault
+    kCrashed,         // the core library crashed on it; `failure` says how
+    kUnfinished,      // of mode 0 or 1: the acquisition software has not finished it (`mode`)
+    kConverterEnded,  // the converter ended before it told of this project, for a cause that is not
+                      // the project's (it could not start, the core library cannot be loaded): `failure`
+    kNotConverted,    // not taken up (the converter stopped or crashed before it)
   };
   Kind kind = Kind::kNotConverted;
   std::u16string project{};
@@ -73,7 +78,16 @@ class WatchReport : public WatchFolderReport {
   // what changed.
   virtual void NoNotifications(std::u16string_view folder) = 0;
   virtual void Converted(std::u16string_view project, const ConvertedOutputs& outputs) = 0;
+  // A failure of the project's own: converted again once it changes.
   virtual void Failed(const ProjectFailure& failure) = 0;
+  // A failure not of the project's own (an output that cannot be replaced,
+  // a picture that cannot be written): tried again after `pauseMilliseconds`.
+  // Said once for each cause of a project.
+  virtual void FailedElsewhere(const ProjectFailure& failure, std::uint64_t pauseMilliseconds) = 0;
+  // The converter ended without a word on its projects, for a cause that
+  // is no project's (`text`); the projects are tried again after a pause.
+  // Said once for each cause, for every project.
+  virtual void ConverterEnded(std::u16string_view text, std::uint64_t pauseMilliseconds) = 0;
   virtual void Crashed(const ProjectFailure& failure) = 0;
   // A project of mode 0 or 1: converted once it changes.
   virtual void Unfinished(std::u16string_view project, std::int32_t mode) = 0;
@@ -81,14 +95,18 @@ class WatchReport : public WatchFolderReport {
 
 struct WatchCounts {
   int converted = 0;
-  int failed = 0;  // crashes included
-  int picturesFailed = 0;
+  // Crashes included, and conversions whose picture could not be written
+  // (which are not counted as converted).
+  int failed = 0;
 };
 
-// True for the names of the program's own files, whose changes are no hint
-// of a changed project: outputs ("map1.ctf"), their temporaries and what is
-// named after an output ("map1.ctf.png").
-bool IsOwnFileName(std::u16string_view name);
+// How long the watch waits before it asks again for a watched folder's
+// notifications after they ended with an error (doubling from the first),
+// and after how many asks in vain it says that the folder relies on its
+// rescans alone.
+inline constexpr std::uint64_t kFirstAskMilliseconds = 1'000;
+inline constexpr std::uint64_t kLongestAskMilliseconds = 60'000;
+inline constexpr int kAsksBeforeSaid = 3;
 
 // Runs until `stopRequested` answers true; answers what was converted and
 // failed. `now` is a steady clock in milliseconds.

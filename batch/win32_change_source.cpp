@@ -1,6 +1,7 @@
 #include "batch/win32_change_source.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "text/path_parts.h"
 #include "win32/win32_long_path.h"
@@ -66,18 +67,31 @@ bool Win32ChangeSource::Watch(std::u16string_view folder) {
 }
 
 // The records of one answer: each names an entry relative to the watched
-// folder; its folder is where the watch lists again.
+// folder; its folder is where the watch lists again. A share's server fills
+// the buffer: a record whose name or next offset passes the bytes answered
+// (or goes backwards) ends the reading, and the folder is listed whole.
 void Win32ChangeSource::Collect(Watched& watched, DWORD bytes, FolderChanges& changes) {
-  const auto* record = reinterpret_cast<const BYTE*>(watched.buffer.get());
-  const BYTE* end = record + bytes;
-  while (record + sizeof(FILE_NOTIFY_INFORMATION) <= end) {
-    const auto& information = *reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(record);
+  const auto* start = reinterpret_cast<const BYTE*>(watched.buffer.get());
+  const std::size_t size = std::min<std::size_t>(bytes, kBufferBytes);
+  constexpr std::size_t kNameAt = offsetof(FILE_NOTIFY_INFORMATION, FileName);
+  for (std::size_t at = 0;;) {
+    if (size - at < kNameAt) break;  // never so in an answer of the system's
+    const auto& information = *reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(start + at);
+    if (information.FileNameLength % sizeof(WCHAR) != 0 || information.FileNameLength > size - at - kNameAt) {
+      changes.listWhole.push_back(watched.folder);
+      return;
+    }
     const std::u16string relative =
         U16FromWide(std::wstring_view(information.FileName, information.FileNameLength / sizeof(WCHAR)));
     const std::u16string path = JoinPath(watched.folder, relative);
     changes.changes.push_back({std::u16string(FolderOf(path)), std::u16string(FileNameOf(path))});
-    if (information.NextEntryOffset == 0) break;
-    record += information.NextEntryOffset;
+    const DWORD next = information.NextEntryOffset;
+    if (next == 0) return;
+    if (next % sizeof(DWORD) != 0 || next < kNameAt || next >= size - at) {
+      changes.listWhole.push_back(watched.folder);
+      return;
+    }
+    at += next;
   }
 }
 
@@ -112,9 +126,10 @@ FolderChanges Win32ChangeSource::Wait(std::uint64_t milliseconds) {
       changes.listWhole.push_back(watched->folder);
     }
     // The folder went away (or is about to: a folder removed while a handle
-    // is open to it goes only once the handle is closed): it is let go, and
-    // watched again through Watch once the watch finds it again.
+    // is open to it goes only once the handle is closed), or its share's
+    // session was reset: it is let go, and asked for again through Watch.
     Cancel(*watched);
+    changes.ended.push_back(watched->folder);
   }
   return changes;
 }

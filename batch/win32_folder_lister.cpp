@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include <cstring>
 #include <memory>
 
@@ -79,13 +81,24 @@ FolderListing Win32FolderLister::List(std::u16string_view folder) {
   FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
   while (GetFileInformationByHandleEx(handle.get(), kind, buffer.get(), kListingBufferBytes)) {
     kind = FileFullDirectoryInfo;
+    // A share's server fills the buffer: an entry whose name or next offset
+    // passes the buffer (or goes backwards) makes the listing unreadable.
     const auto* bytes = reinterpret_cast<const BYTE*>(buffer.get());
-    for (;;) {
-      const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes);
+    constexpr std::size_t kNameAt = offsetof(FILE_FULL_DIR_INFO, FileName);
+    for (std::size_t at = 0;;) {
+      const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes + at);
+      const DWORD next = entry.NextEntryOffset;
+      if (entry.FileNameLength % sizeof(WCHAR) != 0 || entry.FileNameLength > kListingBufferBytes - at - kNameAt ||
+          (next != 0 && (next % sizeof(LONGLONG) != 0 || next < kNameAt || next >= kListingBufferBytes - at ||
+                         kListingBufferBytes - at - next < kNameAt))) {
+        listing.entries.clear();
+        listing.problem = u"The listing the server answered cannot be read: an entry passes its end";
+        return listing;
+      }
       const std::wstring_view name(entry.FileName, entry.FileNameLength / sizeof(WCHAR));
       if (name != L"." && name != L"..") listing.entries.push_back(EntryOf(entry, name));
-      if (entry.NextEntryOffset == 0) break;
-      bytes += entry.NextEntryOffset;
+      if (next == 0) break;
+      at += next;
     }
   }
   // Anything but the end of the list cuts it short (a share that went away,

@@ -44,13 +44,17 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       watch = true;
     } else if (!optionsEnded && argument == u"--watch-converter") {
       watchConverter = true;
-    } else if (!optionsEnded && (argument == u"--settle" || argument == u"--rescan")) {
+    } else if (!optionsEnded && (argument == u"--settle" || argument == u"--rescan" || argument == u"--stall" ||
+                                 argument == u"--retry")) {
       const std::optional<int> seconds = next + 1 == arguments.end() ? std::nullopt : Seconds(next[1]);
       if (!seconds) {
         line.problem = argument + u" needs a whole number of seconds from 1 to 86400";
         return line;
       }
-      (argument == u"--settle" ? line.settleSeconds : line.rescanSeconds) = *seconds;
+      (argument == u"--settle"   ? line.settleSeconds
+       : argument == u"--rescan" ? line.rescanSeconds
+       : argument == u"--stall"  ? line.stallSeconds
+                                 : line.retrySeconds) = *seconds;
       timing = true;
       ++next;
     } else if (!optionsEnded && argument == u"--core-library") {
@@ -91,7 +95,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
     return line;
   }
   if (timing) {
-    line.problem = u"--settle and --rescan belong to --watch";
+    line.problem = u"--settle, --rescan, --stall and --retry belong to --watch";
     return line;
   }
   if (line.projects.empty()) {
@@ -105,8 +109,8 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 std::u16string UsageText() {
   return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--picture]\r\n"
          u"                   [--core-library PATH] [--] PROJECT...\r\n"
-         u"       vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS] [--picture]\r\n"
-         u"                   [--core-library PATH] [--] FOLDER...\r\n"
+         u"       vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS] [--stall SECONDS]\r\n"
+         u"                   [--retry SECONDS] [--picture] [--core-library PATH] [--] FOLDER...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
          u"under the same name with the extension .ctf, and prints one line per\r\n"
@@ -131,7 +135,8 @@ std::u16string UsageText() {
          u"  --update          convert only what is new: a project whose .ctf (not empty)\r\n"
          u"                    was made after the last change of each of its files (the\r\n"
          u"                    project and every file beside it with its name and another\r\n"
-         u"                    extension, map1.* for map1.cpr) is skipped and reported as\r\n"
+         u"                    extension: map1.bin for map1.cpr, not map1.5.bin) is skipped\r\n"
+         u"                    and reported as\r\n"
          u"                    \"up to date: PATH\"; the count line then reads\r\n"
          u"                    \"N file(s) converted, M up to date\"\r\n"
          u"  --keep-going, -k  a project that fails (it cannot be opened, its file or its\r\n"
@@ -168,6 +173,15 @@ std::u16string UsageText() {
          u"                    unchanged before it is converted (default 30)\r\n"
          u"  --rescan SECONDS  with --watch: how often every folder is looked through\r\n"
          u"                    whole, for shares that tell no changes (default 300)\r\n"
+         u"  --stall SECONDS   with --watch: a conversion that tells no progress for this\r\n"
+         u"                    long (a core library that hangs) is ended and reported;\r\n"
+         u"                    its project is converted again once it changes (default 600)\r\n"
+         u"  --retry SECONDS   with --watch: a project that failed for a cause outside it\r\n"
+         u"                    (its .ctf or picture held by another program, a full disk,\r\n"
+         u"                    a share's error, a converter or core library that cannot\r\n"
+         u"                    start) is tried again after this pause, doubled each time\r\n"
+         u"                    up to an hour, and at once when its folder comes back from\r\n"
+         u"                    an outage (default 60)\r\n"
          u"  --version         show the program's version\r\n"
          u"  --help, -h        show this text\r\n"
          u"  --                what follows is a project even when it starts with \"-\"\r\n"

@@ -2,8 +2,8 @@
 // `vantorel-cli [--update] [--keep-going] [--dry-run] [--core-library PATH]
 // [--] PROJECT...`, where a project may also be a folder or a wildcard
 // (expanded by the caller), or
-// `vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS]
-// [--core-library PATH] [--] FOLDER...`. The watch starts the converter as
+// `vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS] [--stall SECONDS]
+// [--retry SECONDS] [--core-library PATH] [--] FOLDER...`. The watch starts the converter as
 // `vantorel-cli --watch-converter --core-library FILE` for each set of
 // finished projects, which it reads from the standard input.
 #pragma once
@@ -27,6 +27,11 @@ struct CommandLine {
   // be quiet, and how often every folder is looked through (seconds).
   int settleSeconds = 30;
   int rescanSeconds = 300;
+  // How long a conversion may tell no progress before it is ended, and the
+  // first pause before a project whose failure was not its own is tried
+  // again (seconds).
+  int stallSeconds = 600;
+  int retrySeconds = 60;
 };
 
 // `arguments` excludes the program name.

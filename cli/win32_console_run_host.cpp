@@ -14,6 +14,7 @@ void ConsoleRunHost::SetProgressRange(std::int32_t maximum) { range_ = maximum; 
 
 // Progress is for a person watching: only on a console, redrawn in place.
 void ConsoleRunHost::SetProgressPosition(std::int32_t position) {
+  if (progress_) progress_();
   if (!err_.IsConsole()) return;
   const std::optional<int> columns = err_.Columns();
   const std::size_t shownBefore = progressLine_.ShownLength();
@@ -43,6 +44,7 @@ void ConsoleRunHost::SetStatus(std::u16string_view text) {
   // "Processing " and the project's path.
   constexpr std::u16string_view kPrefix = u"Processing ";
   if (text.starts_with(kPrefix)) text.remove_prefix(kPrefix.size());
+  if (progress_) progress_();
   progressLine_.StartProject(++place_, total_, text);
 }
 

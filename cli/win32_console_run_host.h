@@ -4,6 +4,7 @@
 // run at its next point.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "batch/progress_line.h"
@@ -18,6 +19,12 @@ class ConsoleRunHost final : public RunHost {
 
   // Before anything else is written to stderr or stdout.
   void ClearProgressLine();
+  // For the watch's converter: `progress` is told as the run goes on, and
+  // `stopAsked` is asked as the stop request is.
+  void ForWatch(std::function<void()> progress, std::function<bool()> stopAsked) {
+    progress_ = std::move(progress);
+    stopAsked_ = std::move(stopAsked);
+  }
 
   void ShowProgress() override {}
   void SetProgressRange(std::int32_t maximum) override;
@@ -25,7 +32,7 @@ class ConsoleRunHost final : public RunHost {
   // The run sets the status as it takes up the next project.
   void SetStatus(std::u16string_view text) override;
   void ProcessPendingEvents() override {}
-  bool StopRequested() override { return stop_.Requested(); }
+  bool StopRequested() override { return stop_.Requested() || (stopAsked_ && stopAsked_()); }
   std::uint64_t NowMilliseconds() override;
 
   std::unique_ptr<OutputFile> CreateOutput(std::u16string_view path) override;
@@ -40,4 +47,6 @@ class ConsoleRunHost final : public RunHost {
   ProgressLine progressLine_;
   ConsoleText err_{ConsoleText::Stream::Error};
   std::int32_t range_ = 0;
+  std::function<void()> progress_;
+  std::function<bool()> stopAsked_;
 };

@@ -72,6 +72,29 @@ void ConsoleWatchReport::Failed(const ProjectFailure& failure) {
   Line(err_, u"  It is converted again once one of its files changes.");
 }
 
+namespace {
+
+// "1 min", "2 min", "90 s": when a project is tried again.
+std::u16string PauseText(std::uint64_t milliseconds) {
+  const std::uint64_t seconds = (milliseconds + 999) / 1000;
+  if (seconds < 60 || seconds % 60 != 0) return DecimalUtf16(static_cast<long long>(seconds)) + u" s";
+  return DecimalUtf16(static_cast<long long>(seconds / 60)) + u" min";
+}
+
+}  // namespace
+
+void ConsoleWatchReport::FailedElsewhere(const ProjectFailure& failure, std::uint64_t pauseMilliseconds) {
+  FailureLines(u"error: " + failure.text, failure);
+  Line(err_, u"  It is tried again in " + PauseText(pauseMilliseconds) +
+                 u" (then less and less often while this lasts; this is said again only if the cause changes).");
+}
+
+void ConsoleWatchReport::ConverterEnded(std::u16string_view text, std::uint64_t pauseMilliseconds) {
+  Line(err_, u"error: " + std::u16string(text));
+  Line(err_, u"  No project can be converted while this lasts; each is tried again in " + PauseText(pauseMilliseconds) +
+                 u" (then less and less often). This is said again only if the cause changes.");
+}
+
 void ConsoleWatchReport::Crashed(const ProjectFailure& failure) {
   // The converter's own text says the program ends: only that converter
   // did; the watch goes on.

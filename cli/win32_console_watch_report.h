@@ -14,6 +14,8 @@ class ConsoleWatchReport final : public WatchReport {
   void NoNotifications(std::u16string_view folder) override;
   void Converted(std::u16string_view project, const ConvertedOutputs& outputs) override;
   void Failed(const ProjectFailure& failure) override;
+  void FailedElsewhere(const ProjectFailure& failure, std::uint64_t pauseMilliseconds) override;
+  void ConverterEnded(std::u16string_view text, std::uint64_t pauseMilliseconds) override;
   void Crashed(const ProjectFailure& failure) override;
   void Unfinished(std::u16string_view project, std::int32_t mode) override;
   void FolderLost(std::u16string_view folder, std::u16string_view problem) override;

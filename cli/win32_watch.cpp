@@ -30,32 +30,35 @@
 
 namespace {
 
-// The standard input, whole: the watch writes the list and closes it.
-std::string StandardInput() {
-  std::string bytes;
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  char buffer[4096];
+// The projects on the standard input, one a line (UTF-8), up to an empty
+// line; the input stays open until the watch asks its converter to stop.
+std::vector<std::u16string> ProjectsOnInput(HANDLE input) {
+  std::vector<std::u16string> projects;
+  std::string line;
+  char c = 0;
   DWORD read = 0;
-  while (input != nullptr && input != INVALID_HANDLE_VALUE && ReadFile(input, buffer, sizeof buffer, &read, nullptr) &&
-         read > 0) {
-    bytes.append(buffer, read);
+  // Byte by byte: what follows the list is not this function's to take.
+  while (input != nullptr && input != INVALID_HANDLE_VALUE && ReadFile(input, &c, 1, &read, nullptr) && read == 1) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) break;
+    projects.push_back(U16FromUtf8(line));
+    line.clear();
   }
-  return bytes;
+  return projects;
 }
 
-std::vector<std::u16string> LinesOf(const std::string& bytes) {
-  std::vector<std::u16string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string_view line(bytes.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) lines.push_back(U16FromUtf8(line));
-    start = end + 1;
-  }
-  return lines;
+// True once the watch closed the converter's input: its stop.
+bool InputEnded(HANDLE input) {
+  DWORD available = 0;
+  return !PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) && GetLastError() == ERROR_BROKEN_PIPE;
 }
+
+// The converter tells its progress at most this often.
+constexpr std::uint64_t kProgressMilliseconds = 1'000;
 
 }  // namespace
 
@@ -76,7 +79,9 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
   const WatchSettings settings{.settleMilliseconds = 1000ull * static_cast<std::uint64_t>(line.settleSeconds),
                                .rescanMilliseconds = 1000ull * static_cast<std::uint64_t>(line.rescanSeconds),
                                .presenceMilliseconds = WatchSettings{}.presenceMilliseconds,
-                               .pictures = line.picture};
+                               .pictures = line.picture,
+                               .firstPauseMilliseconds = 1000ull * static_cast<std::uint64_t>(line.retrySeconds),
+                               .longestPauseMilliseconds = WatchSettings{}.longestPauseMilliseconds};
   ConsoleStop stop;
   Win32FolderLister lister;
   Win32InputProbe probe;
@@ -85,7 +90,8 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
   std::uniform_real_distribution<double> quarter(-0.25, 0.25);
   ProjectWatch watch(folders, lister, probe, report, settings, [&] { return quarter(random); });
   Win32ChangeSource changes(stop.Event());
-  Win32ConverterProcess converter(ModuleFileName(nullptr), *library, line.picture);
+  Win32ConverterProcess converter(ModuleFileName(nullptr), *library, line.picture, stop.Event(),
+                                  1000ull * static_cast<std::uint64_t>(line.stallSeconds));
   const WatchCounts counts = RunWatch(
       folders, watch, settings, changes, converter, report, [] { return GetTickCount64(); },
       [&stop] { return stop.Requested(); });
@@ -94,7 +100,8 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
 }
 
 int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
-  const std::vector<std::u16string> projects = LinesOf(StandardInput());
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  const std::vector<std::u16string> projects = ProjectsOnInput(input);
   ConverterLinesReport report([&out](const std::string& text) { out.WriteLine(U16FromUtf8(text)); });
   if (!BindCoreLibraryForConsole(line.coreLibrary, err)) return kRunError;
   LinkedCoreLibrary library;
@@ -103,6 +110,15 @@ int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& er
   run.SetPictures(line.picture);
   ConsoleStop stop;
   ConsoleRunHost host(stop, static_cast<int>(projects.size()));
+  std::uint64_t lastProgress = 0;
+  host.ForWatch(
+      [&] {
+        const std::uint64_t now = GetTickCount64();
+        if (now - lastProgress < kProgressMilliseconds) return;
+        lastProgress = now;
+        report.Progress();
+      },
+      [input] { return InputEnded(input); });
   BatchPass pass(run, host, report, true);
   const CrashGuard crashGuard(run,
                               [&](const RunCrash& crash) { report.Crashed(CrashFailureOf(crash, run.Unremoved())); });

@@ -11,7 +11,7 @@
 // when a FOLDER is a file.
 int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err);
 
-// Converts the projects named on the standard input, one per line (UTF-8),
-// telling what became of each on the standard output
-// (batch/converter_lines.h).
+// Converts the projects named on the standard input, one per line (UTF-8)
+// up to an empty line, telling what became of each on the standard output
+// (batch/converter_lines.h); the end of its input asks it to stop.
 int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& err);

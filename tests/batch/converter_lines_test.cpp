@@ -50,19 +50,30 @@ TEST(ConverterLines, EachEventReadsBackAsItsOutcome) {
 
 TEST(ConverterLines, WhatNoLineToldOf) {
   const std::vector<std::u16string> projects = {u"a.cpr", u"b.cpr", u"c.cpr"};
-  const std::vector<std::u16string> told = {u"a.cpr"};
   using Kind = WatchOutcome::Kind;
   // Ended by itself (after a crash it reported, or stopped): not converted.
-  for (const WatchOutcome& outcome : UntoldOutcomes(projects, told, true, u"")) {
+  for (const WatchOutcome& outcome : UntoldOutcomes(projects, 1, std::nullopt)) {
     EXPECT_EQ(outcome.kind, Kind::kNotConverted);
   }
-  // Ended from outside, or never started: the project it was on failed.
-  const std::vector<WatchOutcome> outcomes = UntoldOutcomes(projects, told, false, u"The converter ended (code 9).");
+  // Ended without a word, or never started: the project it was on failed.
+  WatchOutcome ended{.kind = Kind::kConverterEnded};
+  ended.failure.text = u"The converter ended (code 9).";
+  const std::vector<WatchOutcome> outcomes = UntoldOutcomes(projects, 1, ended);
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_EQ(outcomes[0].project, u"b.cpr");
-  EXPECT_EQ(outcomes[0].kind, Kind::kFailed);
+  EXPECT_EQ(outcomes[0].kind, Kind::kConverterEnded);
+  EXPECT_EQ(outcomes[0].failure.project, u"b.cpr");
   EXPECT_EQ(outcomes[0].failure.text, u"The converter ended (code 9).");
+  EXPECT_EQ(outcomes[1].project, u"c.cpr");
   EXPECT_EQ(outcomes[1].kind, Kind::kNotConverted);
+}
+
+TEST(ConverterLines, TheConvertersOwnLinesAreToldFromWhatElseItWrote) {
+  EXPECT_TRUE(IsConverterLine("progress"));
+  EXPECT_TRUE(IsConverterLine("converted\ta.cpr\ta.ctf"));
+  EXPECT_TRUE(IsConverterLine("interrupted\t"));
+  EXPECT_FALSE(IsConverterLine("vantorel-cli: error: the core library cannot be loaded"));
+  EXPECT_FALSE(IsConverterLine("converted a.cpr"));
 }
 
 }  // namespace

@@ -21,10 +21,15 @@ TEST(IsProjectInput, TheProjectsNameWithAnotherExtensionButNotTheProgramsOwnFile
     std::u16string name;
     bool input;
   } cases[] = {
-      {u"map1.bin", true},                // its points file
-      {u"MAP1.Bin", true},                // letters in either case
-      {u"map1.cpr.bak", true},            // anything after "map1."
-      {u"map1.x.y", true},                //
+      {u"map1.bin", true},         // its points file
+      {u"MAP1.Bin", true},         // letters in either case
+      {u"map1.cpr.bak", false},    // only the last extension differs from the project's
+      {u"map1.x.y", false},        //
+      {u"map1.5.cpr", false},      // another project's, and its files
+      {u"map1.5.bin", false},      //
+      {u"map1.5.ctf", false},      //
+      {u"map1.5.ctf.png", false},  //
+      {u"map1.5.ctf.1a2b3c4d.tmp", false},
       {u"map1.cpr", false},               // the project itself
       {u"map1.ctf", false},               // its output
       {u"map1.CTF", false},               //
@@ -38,15 +43,15 @@ TEST(IsProjectInput, TheProjectsNameWithAnotherExtensionButNotTheProgramsOwnFile
       {u"xmap1.bin", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsProjectInput(c.name, u"map1.cpr", u"map1.ctf", names), c.input)
-        << std::string(c.name.begin(), c.name.end());
+    EXPECT_EQ(IsProjectInput(c.name, u"map1.cpr", names), c.input) << std::string(c.name.begin(), c.name.end());
   }
   // A project without an extension: its output is its name and ".ctf".
-  EXPECT_TRUE(IsProjectInput(u"scan.bin", u"scan", u"scan.ctf", names));
-  EXPECT_FALSE(IsProjectInput(u"scan.ctf", u"scan", u"scan.ctf", names));
+  EXPECT_TRUE(IsProjectInput(u"scan.bin", u"scan", names));
+  EXPECT_FALSE(IsProjectInput(u"scan.ctf", u"scan", names));
   // A name with several dots: the last extension is the project's.
-  EXPECT_TRUE(IsProjectInput(u"a.b.bin", u"a.b.cpr", u"a.b.ctf", names));
-  EXPECT_FALSE(IsProjectInput(u"a.bin", u"a.b.cpr", u"a.b.ctf", names));
+  EXPECT_TRUE(IsProjectInput(u"a.b.bin", u"a.b.cpr", names));
+  EXPECT_FALSE(IsProjectInput(u"a.bin", u"a.b.cpr", names));
+  EXPECT_FALSE(IsProjectInput(u"a.b.c.bin", u"a.b.cpr", names));
 }
 
 TEST(IsUpToDate, TheOutputMustBeMadeAfterEveryChangeOfWhatItWasMadeFrom) {

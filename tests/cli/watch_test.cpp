@@ -4,13 +4,17 @@
 // the test writes projects into. The settle time is 2 seconds, so that the
 // suite stays quick.
 #include <windows.h>
+// After windows.h:
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -121,12 +125,15 @@ class WatchTest : public ::testing::Test {
 
   // Each watch writes its lines into a folder of its own: the console a
   // watch had may keep the files of the one before open for a while.
-  void StartWatch() {
+  // `options`: more of the watch's options, each followed by a space.
+  void StartWatch(const std::wstring& options = L"") {
     logs_ = dir_ / ("watch" + std::to_string(++watches_));
     fs::create_directories(logs_);
-    ASSERT_TRUE(watch_.Start(dir_ / "program" / "vantorel-cli.exe",
-                             L"--watch --settle " + std::to_wstring(kSettleSeconds) + L" \"" + lab_.wstring() + L"\"",
-                             logs_, ChildProcess::Streams::kFilesOwnConsole));
+    ASSERT_TRUE(watch_.Start(
+        dir_ / "program" / "vantorel-cli.exe",
+        L"--watch --settle " + std::to_wstring(kSettleSeconds) + L" " + options + L"\"" + lab_.wstring() + L"\"", logs_,
+        ChildProcess::Streams::kFilesOwnConsole));
+    watchId_ = watch_.ProcessId();
     ASSERT_TRUE(WaitFor([&] { return !Starting(Out(), "Watching ").empty(); })) << OutText();
   }
   std::string OutText() const { return ReadShared(logs_ / "stdout.txt"); }
@@ -159,6 +166,20 @@ class WatchTest : public ::testing::Test {
   }
 
   std::string Full(const std::string& name) const { return Utf8((lab_ / name).wstring()); }
+  std::size_t Count(const std::vector<std::string>& lines, const std::string& line) const {
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+  }
+  // The watch's converter processes that are running.
+  int Converters() const {
+    const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int found = 0;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+      found += entry.th32ParentProcessID == watchId_ && _wcsicmp(entry.szExeFile, L"vantorel-cli.exe") == 0;
+    }
+    return found;
+  }
 
   const TemporaryFolder folder_{"watch"};
   const fs::path dir_ = folder_.Path();
@@ -166,6 +187,7 @@ class WatchTest : public ::testing::Test {
   ChildProcess watch_;
   fs::path logs_;
   int watches_ = 0;
+  DWORD watchId_ = 0;
 };
 
 // The acquisition writes a project's points in pieces, each sooner than the
@@ -305,7 +327,10 @@ TEST_F(WatchTest, TheWatchedFolderRemovedAndMadeAgain) {
 }
 
 // Ctrl+C while a large project is converted: its earlier output stays as it
-// was and nothing incomplete is left.
+// was and nothing incomplete is left. The stop reaches the watch alone (its
+// converters are in a process group of their own, which Ctrl+C does not
+// reach), as a stop signalled to the watch's process does: the watch stops
+// its converter itself, within 5 s, and none is left running.
 TEST_F(WatchTest, CtrlCInTheMiddleOfALargeProjectLeavesItsOutputAsItWas) {
   // 100000 x 100000 points with two stored: a conversion of hours.
   WriteBytes(lab_ / "huge.cpr", standin::ProjectText()
@@ -327,11 +352,107 @@ TEST_F(WatchTest, CtrlCInTheMiddleOfALargeProjectLeavesItsOutputAsItWas) {
   StartWatch();
   ASSERT_TRUE(WaitFor([&] { return temporaries() > 0; })) << "the conversion started";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto start = std::chrono::steady_clock::now();
   const ChildResult stopped = Interrupt();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(stopped.exitCode, 130u) << stopped.err;
+  EXPECT_EQ(Converters(), 0) << "no converter left running";
   EXPECT_EQ(ReadBytes(lab_ / "huge.ctf"), "an earlier result");
   EXPECT_EQ(temporaries(), 0);
   EXPECT_EQ(Lines(stopped.out).back(), "0 file(s) converted, 0 failed");
+}
+
+// A viewer holds the picture open: the project's .ctf is written, the
+// picture's failure said once and counted, and the project tried again
+// after a pause (2, 4, 8 s here), not again and again; once the viewer lets
+// go, the picture is written.
+TEST_F(WatchTest, APictureHeldOpenIsSaidOnceCountedAsFailedAndWrittenOnceLetGo) {
+  // The picture of an earlier conversion, older than the project.
+  WriteBytes(lab_ / "map1.ctf.png", "a viewer's");
+  fs::last_write_time(lab_ / "map1.ctf.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  WriteBytes(lab_ / "map1.cpr", SmallProject());
+  UniqueHandle viewer(
+      CreateFileW((lab_ / "map1.ctf.png").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(viewer);
+  StartWatch(L"--picture --retry 2 ");
+  ASSERT_TRUE(WaitFor([&] { return !Starting(Err(), "error: The picture could not be written").empty(); }))
+      << ErrText();
+  std::this_thread::sleep_for(std::chrono::seconds(9));
+  const std::size_t tries = Count(Wrote(), Full("map1.ctf"));
+  EXPECT_GE(tries, 2u) << "tried again after the pause";
+  EXPECT_LE(tries, 4u) << "not again and again";
+  EXPECT_EQ(Starting(Err(), "error: ").size(), 1u) << "said once";
+  viewer.Reset();
+  ASSERT_TRUE(WaitFor([&] { return Count(Wrote(), Full("map1.ctf.png")) == 1; })) << OutText() << ErrText();
+  const ChildResult stopped = Interrupt();
+  std::cout << "--- held picture, stdout:\n" << stopped.out << "--- stderr:\n" << stopped.err;
+  const std::vector<std::string> out = Lines(stopped.out);
+  ASSERT_FALSE(out.empty());
+  const std::string counted = out.back();
+  EXPECT_TRUE(counted.starts_with("1 file(s) converted, ") && !counted.ends_with(", 0 failed")) << counted;
+  EXPECT_NE(ReadBytes(lab_ / "map1.ctf.png"), "a viewer's");
+}
+
+// The core library renamed away while the watch runs (an update): each
+// converter ends before it converts anything; that is said once for all,
+// and once the library is back the waiting projects are converted.
+TEST_F(WatchTest, TheCoreLibraryGoneIsSaidOnceAndTheProjectsAreConvertedWhenItIsBack) {
+  StartWatch(L"--retry 2 ");
+  const fs::path library = dir_ / "program" / "hklcore5.dll", away = dir_ / "program" / "hklcore5.dll.away";
+  fs::rename(library, away);
+  WriteBytes(lab_ / "a.cpr", SmallProject());
+  WriteBytes(lab_ / "b.cpr", SmallProject());
+  ASSERT_TRUE(WaitFor([&] { return !Starting(Err(), "error: The converter ended without converting").empty(); }))
+      << ErrText();
+  std::this_thread::sleep_for(std::chrono::seconds(9));
+  EXPECT_EQ(Starting(Err(), "error: ").size(), 1u) << "said once for all";
+  EXPECT_EQ(Wrote(), std::vector<std::string>{});
+  fs::rename(away, library);
+  ASSERT_TRUE(WaitFor([&] { return Wrote().size() == 2; })) << OutText() << ErrText();
+  const ChildResult stopped = Interrupt();
+  std::cout << "--- core library gone, stdout:\n" << stopped.out << "--- stderr:\n" << stopped.err;
+  EXPECT_EQ(Starting(Err(), "error: ").size(), 1u);
+}
+
+// Ctrl+C while the core library hangs on a project (the stand-in's busy
+// flag): the converter does not stop by itself, so the watch ends it, and
+// ends within 5 s with the old output in place and no converter left.
+TEST_F(WatchTest, CtrlCWhileTheCoreLibraryHangsEndsTheWatchWithinFiveSeconds) {
+  std::string hanging = SmallProject();
+  hanging.insert(hanging.find("[Header]"), "BusyWhile=busy.flag\n");
+  WriteBytes(lab_ / "busy.flag", "");
+  WriteBytes(lab_ / "hang.cpr", hanging);
+  WriteBytes(lab_ / "hang.ctf", "an earlier result");
+  fs::last_write_time(lab_ / "hang.ctf", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  StartWatch();
+  ASSERT_TRUE(WaitFor([&] { return Converters() == 1; })) << "the converter started";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto start = std::chrono::steady_clock::now();
+  const ChildResult stopped = Interrupt();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(stopped.exitCode, 130u) << stopped.err;
+  EXPECT_EQ(ReadBytes(lab_ / "hang.ctf"), "an earlier result");
+  // The system may take a moment to let go of a process that was ended.
+  for (int look = 0; look < 30 && Converters() > 0; ++look) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Converters(), 0) << "no converter left running";
+  fs::remove(lab_ / "busy.flag");
+}
+
+// A conversion that tells no progress for --stall seconds is ended and
+// reported with its project, which waits until it changes.
+TEST_F(WatchTest, AConversionThatStallsIsEndedAndReported) {
+  std::string hanging = SmallProject();
+  hanging.insert(hanging.find("[Header]"), "BusyWhile=busy.flag\n");
+  WriteBytes(lab_ / "busy.flag", "");
+  WriteBytes(lab_ / "hang.cpr", hanging);
+  StartWatch(L"--stall 3 ");
+  ASSERT_TRUE(WaitFor([&] { return !Starting(Err(), "error: The conversion told no progress for 3 s").empty(); }))
+      << ErrText();
+  Quiet();
+  EXPECT_EQ(Starting(Err(), "error: ").size(), 1u) << "once: it waits until it changes";
+  EXPECT_EQ(Starting(Err(), "  project: ").size(), 1u);
+  EXPECT_TRUE(watch_.Running());
+  fs::remove(lab_ / "busy.flag");
 }
 
 }  // namespace
