@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "picture/key_sector.h"
+#include "picture/label_width.h"
 #include "picture/orientation_colour.h"
 #include "picture/picture_layout.h"
 
@@ -61,9 +62,15 @@ Box ExtentOf(const KeySector& sector) {
 
 }  // namespace
 
-void DrawColourKey(LaueGroup group, const std::u16string& caption, const PictureRect& cell, PictureImage& image,
-                   std::vector<PictureLabel>& labels) {
-  labels.push_back({cell.x, cell.y, cell.width, LabelAlignment::kLeft, kText, caption});
+void DrawColourKey(LaueGroup group, const std::vector<std::u16string>& captionLines, const PictureRect& cell,
+                   PictureImage& image, std::vector<PictureLabel>& labels) {
+  for (std::size_t line = 0; line < captionLines.size(); ++line) {
+    labels.push_back({cell.x, cell.y + static_cast<std::int32_t>(line) * kLineHeight, cell.width, LabelAlignment::kLeft,
+                      kText, captionLines[line]});
+  }
+  // Under the caption, the line of the labels above the drawing.
+  const std::int32_t drawingTop =
+      cell.y + (std::max(static_cast<std::int32_t>(captionLines.size()), std::int32_t{1}) + 1) * kLineHeight;
 
   const KeySector sector = SectorOf(group);
   const Box box = ExtentOf(sector);
@@ -71,11 +78,11 @@ void DrawColourKey(LaueGroup group, const std::u16string& caption, const Picture
   // The drawing centred in its square.
   const double drawnWidth = (box.right - box.left) * scale, drawnHeight = (box.top - box.bottom) * scale;
   const double left = cell.x + kKeyLabelRoom + (kKeyDrawingSide - drawnWidth) / 2;
-  const double top = cell.y + 2 * kLineHeight + (kKeyDrawingSide - drawnHeight) / 2;
+  const double top = drawingTop + (kKeyDrawingSide - drawnHeight) / 2;
   const auto toX = [&](double x) { return left + (x - box.left) * scale; };
   const auto toY = [&](double y) { return top + (box.top - y) * scale; };
 
-  const PictureRect area{cell.x + kKeyLabelRoom, cell.y + 2 * kLineHeight, kKeyDrawingSide, kKeyDrawingSide};
+  const PictureRect area{cell.x + kKeyLabelRoom, drawingTop, kKeyDrawingSide, kKeyDrawingSide};
   std::array<std::array<bool, kKeyDrawingSide + 2>, kKeyDrawingSide + 2> inside{};
   double sumY = 0, count = 0;
   for (std::int32_t row = 0; row < kKeyDrawingSide; ++row) {
@@ -101,16 +108,31 @@ void DrawColourKey(LaueGroup group, const std::u16string& caption, const Picture
   }
 
   // Each corner's label beside it, away from the sector's middle: below the
-  // corners in its lower half, above the others.
+  // corners in its lower half, above the others; on the other side where it
+  // would run into a label before it.
   const double middleY = count > 0 ? sumY / count : top + drawnHeight / 2;
-  constexpr std::int32_t kLabelWidth = 2 * kKeyLabelRoom;
+  struct Span {
+    std::int32_t left, right, y;
+  };
+  std::vector<Span> placed;
   for (const KeyCorner& corner : CornersOf(group)) {
     const Projected p = Project(corner.at);
     const double x = toX(p.x), y = toY(p.y);
-    const auto labelY =
-        static_cast<std::int32_t>(std::lround(y >= middleY - 0.5 ? y + kLabelOffset : y - kLabelOffset - kFontHeight));
+    std::u16string text = CornerLabelText(corner);
+    const std::int32_t width = std::min(LabelWidthBound(text), cell.width);
     const std::int32_t labelX =
-        std::clamp(static_cast<std::int32_t>(std::lround(x)), cell.x + kLabelWidth / 2, cell.right() - kLabelWidth / 2);
-    labels.push_back({labelX, labelY, kLabelWidth, LabelAlignment::kCentre, kText, std::u16string(corner.label)});
+        std::clamp(static_cast<std::int32_t>(std::lround(x)), cell.x + width / 2, cell.right() - (width + 1) / 2);
+    const auto below = static_cast<std::int32_t>(std::lround(y + kLabelOffset));
+    const auto above = static_cast<std::int32_t>(std::lround(y - kLabelOffset - kFontHeight));
+    const Span first{labelX - width / 2, labelX - width / 2 + width, y >= middleY - 0.5 ? below : above};
+    const auto collides = [&](const Span& span) {
+      return std::any_of(placed.begin(), placed.end(), [&](const Span& other) {
+        return span.left < other.right && other.left < span.right && std::abs(span.y - other.y) < kFontHeight;
+      });
+    };
+    Span chosen = first;
+    if (collides(first)) chosen.y = first.y == below ? above : below;
+    placed.push_back(chosen);
+    labels.push_back({labelX, chosen.y, width, LabelAlignment::kCentre, kText, std::move(text)});
   }
 }

@@ -115,7 +115,8 @@ class MapPicture {
 
   MapDescription map_;
   PanelGeometry geometry_;
-  PictureLayout layout_;  // the panels' places (those do not depend on what is drawn under them)
+  std::int32_t titleLines_;  // the most the title can take, under which the panels sit
+  PictureLayout layout_;     // the panels' places (those do not depend on what is drawn under them)
   PictureImage image_;
   BlockRow blocks_;                // where a block is more than a point
   std::vector<PhaseSlot> phases_;  // phase 1 at [0]
