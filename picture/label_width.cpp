@@ -11,12 +11,9 @@ namespace {
 // labels' font at the layout's height, rounded up from half a pixel above:
 // hinting may widen a glyph by a pixel.
 constexpr std::array<std::uint8_t, 95> kAsciiWidths = {
-     5,  6,  7, 11,  9, 15, 10,  4,  6,  6,  9, 11,  5,  6,  5,  6,
-     9,  9,  9,  9,  9,  9,  9,  9,  9,  9,  6,  6, 11, 11, 11,  8,
-    14,  9,  9,  9, 10,  9,  8, 10, 10,  6,  7,  9,  8, 12, 10, 11,
-     9, 11, 10,  9,  9, 10,  9, 14,  9,  9,  9,  6,  6,  6, 11,  9,
-     9,  8,  9,  7,  9,  8,  5,  9,  9,  4,  5,  8,  4, 13,  9,  9,
-     9,  9,  6,  7,  6,  9,  8, 11,  8,  8,  7,  8,  6,  8, 11,
+    5,  6, 7, 11, 9,  15, 10, 4,  6,  6, 9, 11, 5, 6,  5,  6,  9, 9,  9,  9, 9, 9,  9, 9,  9, 9, 6, 6, 11, 11, 11, 8,
+    14, 9, 9, 9,  10, 9,  8,  10, 10, 6, 7, 9,  8, 12, 10, 11, 9, 11, 10, 9, 9, 10, 9, 14, 9, 9, 9, 6, 6,  6,  11, 9,
+    9,  8, 9, 7,  9,  8,  5,  9,  9,  4, 5, 8,  4, 13, 9,  9,  9, 9,  6,  7, 6, 9,  8, 11, 8, 8, 7, 8, 6,  8,  11,
 };
 // Any other character: the font's widest advance (19.5 pixels), which also
 // covers the wide letters of the fonts Windows falls back on.

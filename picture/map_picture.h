@@ -72,6 +72,7 @@ struct MapPictureResult {
   std::vector<PictureLabel> labels;
   std::int32_t fontHeight = kFontHeight;
   PictureLayout layout;  // where the panels and the rest are
+  std::string figures;   // the map's figures for the file (map_figures.h), UTF-8; none when empty
 };
 
 class MapPicture {

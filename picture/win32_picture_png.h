@@ -1,8 +1,9 @@
 // A map's picture as a PNG file's bytes (Windows): the labels drawn onto the
 // picture's own pixels with the system's text drawing (a plain sans-serif
-// font of the layout's height), then encoded by Windows' imaging component
-// (WIC), whose PNG encoder every Windows has. Throws std::runtime_error
-// naming the step and the system's code when the picture cannot be made.
+// font of the layout's height), then the file written by the portable
+// encoder (png_file.h) with the map's figures in a text chunk. Throws
+// std::runtime_error naming the step and the system's code when the picture
+// cannot be made.
 #pragma once
 
 #include <string>
