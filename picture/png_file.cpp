@@ -33,7 +33,8 @@ void EndChunk(std::string& out, std::size_t start) {
   // The CRC covers the type and the data; zlib's crc32 takes at most
   // 4 GB at a time (uInt), which the length check keeps to.
   const auto* typeAndData = reinterpret_cast<const Bytef*>(out.data() + start + 4);
-  AppendBigEndian(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(size + 4))));
+  AppendBigEndian(out,
+                  static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(size + 4))));
 }
 
 [[noreturn]] void ZlibFailed(const char* step, int code) {
@@ -110,7 +111,8 @@ std::string PngFileOf(const PictureImage& image, const std::vector<PngText>& tex
     // blue, green, red.
     std::vector<std::uint8_t> row(1 + rowBytes);
     for (std::int32_t y = 0; y < height; ++y) {
-      const std::uint8_t* pixel = image.pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride());
+      const std::uint8_t* pixel =
+          image.pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride());
       std::uint8_t* to = row.data() + 1;
       for (std::int32_t x = 0; x < width; ++x, pixel += 3, to += 3) {
         to[0] = pixel[2];

@@ -35,6 +35,11 @@ using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteObjectOf>;
 using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, DeleteObjectOf>;
 using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DeleteDcOf>;
 
+Font LabelFont(std::int32_t height) {
+  return Font(CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, kFontFace));
+}
+
 class FontSelection {
  public:
   FontSelection(HDC dc, HFONT font) : dc_(dc), old_(font != nullptr ? SelectObject(dc, font) : nullptr) {}
@@ -77,9 +82,7 @@ void DrawLabels(MapPictureResult& picture) {
   PictureImage& image = picture.image;
   const MemoryDc dc(CreateCompatibleDC(nullptr));
   if (!dc) Fail("CreateCompatibleDC", GetLastError());
-  const Font font(CreateFontW(-picture.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                              kFontFace));
+  const Font font = LabelFont(picture.fontHeight);
   // Selected for the loop and deselected before it is deleted, also when a
   // label's bitmap cannot be made (a font deleted while selected is never
   // released).
@@ -135,4 +138,17 @@ std::string EncodePicturePng(MapPictureResult& picture) {
   std::vector<PngText> texts;
   if (!picture.figures.empty()) texts.push_back({kFiguresKeyword, picture.figures});
   return PngFileOf(picture.image, texts);
+}
+
+std::int32_t DrawnLabelWidth(std::u16string_view text, std::int32_t fontHeight) {
+  const MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!dc) Fail("CreateCompatibleDC", GetLastError());
+  const Font font = LabelFont(fontHeight);
+  const FontSelection selection(dc.get(), font.get());
+  SIZE size{};
+  if (!GetTextExtentPoint32W(dc.get(), reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()),
+                             &size)) {
+    Fail("GetTextExtentPoint32W", GetLastError());
+  }
+  return size.cx;
 }

@@ -6,8 +6,15 @@
 // cannot be made.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "picture/map_picture.h"
 
 std::string EncodePicturePng(MapPictureResult& picture);
+
+// The width in pixels the system draws `text` in on one line, in the labels'
+// font of the given height: what label_width.h's bound must cover (its
+// tests).
+std::int32_t DrawnLabelWidth(std::u16string_view text, std::int32_t fontHeight);
