@@ -108,31 +108,58 @@ void DrawColourKey(LaueGroup group, const std::vector<std::u16string>& captionLi
   }
 
   // Each corner's label beside it, away from the sector's middle: below the
-  // corners in its lower half, above the others; on the other side where it
-  // would run into a label before it.
+  // corners in its lower half, above the others. The longest labels are
+  // placed first; a label that would run into one placed before it moves
+  // along its line beside that one while it still starts or ends at its
+  // corner, else to the corner's other side.
   const double middleY = count > 0 ? sumY / count : top + drawnHeight / 2;
   struct Span {
     std::int32_t left, right, y;
   };
+  const std::array<KeyCorner, 3> corners = CornersOf(group);
+  std::array<std::u16string, 3> texts;
+  std::array<Span, 3> spans{};
+  std::array<std::size_t, 3> order{0, 1, 2};
+  for (std::size_t k = 0; k < 3; ++k) texts[k] = CornerLabelText(corners[k]);
+  // (Not stable_sort, which may allocate a buffer: the longest first, then
+  // in the corners' order.)
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::int32_t widthA = LabelWidthBound(texts[a]), widthB = LabelWidthBound(texts[b]);
+    return widthA != widthB ? widthA > widthB : a < b;
+  });
   std::vector<Span> placed;
-  for (const KeyCorner& corner : CornersOf(group)) {
-    const Projected p = Project(corner.at);
+  const auto collision = [&](const Span& span) -> const Span* {
+    for (const Span& other : placed) {
+      if (span.left < other.right && other.left < span.right && std::abs(span.y - other.y) < kFontHeight) return &other;
+    }
+    return nullptr;
+  };
+  for (const std::size_t k : order) {
+    const Projected p = Project(corners[k].at);
     const double x = toX(p.x), y = toY(p.y);
-    std::u16string text = CornerLabelText(corner);
-    const std::int32_t width = std::min(LabelWidthBound(text), cell.width);
-    const std::int32_t labelX =
-        std::clamp(static_cast<std::int32_t>(std::lround(x)), cell.x + width / 2, cell.right() - (width + 1) / 2);
+    const std::int32_t width = std::min(LabelWidthBound(texts[k]), cell.width);
+    const auto corner = static_cast<std::int32_t>(std::lround(x));
+    const std::int32_t start = std::clamp(corner - width / 2, cell.x, cell.right() - width);
     const auto below = static_cast<std::int32_t>(std::lround(y + kLabelOffset));
     const auto above = static_cast<std::int32_t>(std::lround(y - kLabelOffset - kFontHeight));
-    const Span first{labelX - width / 2, labelX - width / 2 + width, y >= middleY - 0.5 ? below : above};
-    const auto collides = [&](const Span& span) {
-      return std::any_of(placed.begin(), placed.end(), [&](const Span& other) {
-        return span.left < other.right && other.left < span.right && std::abs(span.y - other.y) < kFontHeight;
-      });
-    };
-    Span chosen = first;
-    if (collides(first)) chosen.y = first.y == below ? above : below;
+    Span chosen{start, start + width, y >= middleY - 0.5 ? below : above};
+    if (const Span* other = collision(chosen)) {
+      const Span right{other->right + 1, other->right + 1 + width, chosen.y};
+      const Span leftOf{other->left - 1 - width, other->left - 1, chosen.y};
+      if (right.right <= cell.right() && right.left <= corner + 1 && !collision(right)) {
+        chosen = right;
+      } else if (leftOf.left >= cell.x && leftOf.right >= corner - 1 && !collision(leftOf)) {
+        chosen = leftOf;
+      } else {
+        chosen = {start, start + width, chosen.y == below ? above : below};
+      }
+    }
     placed.push_back(chosen);
-    labels.push_back({labelX, chosen.y, width, LabelAlignment::kCentre, kText, std::move(text)});
+    spans[k] = chosen;
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Span& span = spans[k];
+    labels.push_back({span.left + (span.right - span.left) / 2, span.y, span.right - span.left, LabelAlignment::kCentre,
+                      kText, std::move(texts[k])});
   }
 }

@@ -15,6 +15,6 @@
 // Draws into the cell (kKeyCellWidth wide, kKeyCellHeight high and a line
 // more for each caption line after the first, picture_layout.h) and adds the
 // caption's and the corners' labels. A corner's label that would run into
-// one before it on its line goes to the corner's other side.
+// another moves beside it along its line, or to the corner's other side.
 void DrawColourKey(LaueGroup group, const std::vector<std::u16string>& captionLines, const PictureRect& cell,
                    PictureImage& image, std::vector<PictureLabel>& labels);

@@ -23,12 +23,17 @@ TEST(PictureLabelFont, DrawnWidthsStayWithinTheBound) {
     ExpectWithinBound(std::u16string(1, c));
     ExpectWithinBound(std::u16string(20, c));  // the roundings of many
   }
-  for (const char16_t* text : {u"sample 1.cpr \u2014 360 x 240, step 0.25 \u2014 Iron bcc 15.9%", u"\u00c9t\u00e9 \u00b0C",
-                               u"\u03b1-Fe, \u03b2-Ti", u"\u6c34\u6676", u"01-10 = 10-10", u"-12-10 = 2-1-10"}) {
+  for (const char16_t* text :
+       {u"sample 1.cpr \u2014 360 x 240, step 0.25 \u2014 Iron bcc 15.9%", u"\u00c9t\u00e9 \u00b0C",
+        u"\u03b1-Fe, \u03b2-Ti", u"\u6c34\u6676", u"01-10 = 10-10", u"-12-10 = 2-1-10"}) {
     ExpectWithinBound(text);
   }
 
-  const MapDescription map{40, 30, 0.5, 0.5, u"a long project name of a map.cpr",
+  const MapDescription map{40,
+                           30,
+                           0.5,
+                           0.5,
+                           u"a long project name of a map.cpr",
                            {{u"Iron fcc, retained austenite of the weld's heat-affected zone", 11},
                             {u"Hematite", 7},
                             {u"Alpha titanium", 9}}};
