@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "output/text_forms.h"
+#include "vantorel_version.h"
 
 MapPictureOf::MapPictureOf(std::u16string projectName, const AnsiCodePage& codePage) : codePage_(codePage) {
   map_.projectName = std::move(projectName);
@@ -21,7 +22,10 @@ void MapPictureOf::Phase(const CrySetRecord& phase) {
 }
 
 MapPicture& MapPictureOf::Picture() {
-  if (picture_ == nullptr) picture_ = std::make_unique<MapPicture>(map_);
+  if (picture_ == nullptr) {
+    picture_ = std::make_unique<MapPicture>(map_);
+    figures_ = std::make_unique<MapFigures>(map_);
+  }
   return *picture_;
 }
 
@@ -56,7 +60,12 @@ void MapPictureOf::Points(const PointValues* points, const PreparedPoint* prepar
   for (std::size_t i = 0; i < count; ++i) {
     const PointValues& point = points[i];
     picture.Add(point.phase, point.euler1, point.euler2, point.euler3, point.bandContrast & 0xFF, prepared[i]);
+    figures_->Add(point.phase, point.bandContrast & 0xFF, point.mad);
   }
 }
 
-MapPictureResult MapPictureOf::Finish() { return Picture().Finish(); }
+MapPictureResult MapPictureOf::Finish() {
+  MapPictureResult result = Picture().Finish();
+  result.figures = figures_->Text(VANTOREL_VERSION_TEXT);
+  return result;
+}

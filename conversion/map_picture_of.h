@@ -2,7 +2,8 @@
 // consumer that feeds picture/MapPicture with the values the file is written
 // from (the phase's whole number, the Euler angles in radians, the band
 // contrast's low 8 bits), the phases' short names read in the system's code
-// page.
+// page; and the map's figures (picture/map_figures.h), counted in the same
+// pass.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "conversion/ansi_code_page.h"
 #include "conversion/map_consumer.h"
+#include "picture/map_figures.h"
 #include "picture/map_picture.h"
 
 class MapPictureOf final : public MapConsumer {
@@ -23,7 +25,7 @@ class MapPictureOf final : public MapConsumer {
   void Prepare(const PointValues* points, std::size_t count, PreparedPoint* prepared) const override;
   void Points(const PointValues* points, const PreparedPoint* prepared, std::size_t count) override;
 
-  // The picture of the points told.
+  // The picture of the points told, with their figures.
   MapPictureResult Finish();
 
  private:
@@ -32,4 +34,5 @@ class MapPictureOf final : public MapConsumer {
   const AnsiCodePage& codePage_;
   MapDescription map_;
   std::unique_ptr<MapPicture> picture_;  // made once every phase is known
+  std::unique_ptr<MapFigures> figures_;  // with the picture
 };

@@ -26,6 +26,26 @@ double ReducedAngleSlowly(double angle) {
   return angle >= 0 && angle < 2 * kPi ? angle : 0;
 }
 
+// m-3: two largest magnitudes of h nearer than this are taken again from
+// the exact sines (the table's are off by up to 3e-7).
+constexpr double kNearTie = 1e-5;
+
+// m-3's place of the magnitudes (a, b, c) of h: the cyclic turn of them
+// whose z is the largest; where two tie (within the exact key's tolerance:
+// the far edge, which the turns join), the one of the smaller azimuth
+// atan2(y, x), as the exact key takes it.
+void CubicPairPlace(double a, double b, double c, double& x, double& y, double& z) {
+  const double turns[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
+  const double largest = std::max({a, b, c});
+  const double* best = nullptr;
+  for (const double* turn : turns) {
+    if (turn[2] < largest - kEdgeTolerance) continue;
+    // y / x smaller, without dividing (x, y >= 0).
+    if (best == nullptr || turn[1] * best[0] < best[1] * turn[0]) best = turn;
+  }
+  x = best[0], y = best[1], z = best[2];
+}
+
 // `angle` (finite) in [0, 2 pi).
 inline double ReducedAngle(double angle) { return angle >= 0 && angle < 2 * kPi ? angle : ReducedAngleSlowly(angle); }
 
@@ -96,10 +116,14 @@ KeyChannels FastColourKey::PolarChannels(double Phi, double phi2) const {
   // |phi| / period < 1e7: the periods fit an int.
   phi -= period_ * FloorOf(phi * inversePeriod_);
   if (!(phi >= 0 && phi < period_)) phi = 0;
+  // Without mirrors through z, the sector's two sides are one edge, which a
+  // turn about z joins (4/m, -3, 6/m): as in the exact key, a direction on it
+  // takes the smaller azimuth, 0, within the exact key's tolerance.
+  if (!mirrored_ && phi > period_ - kEdgeTolerance) phi = 0;
   if (mirrored_ && phi > sector_.span) phi = period_ - phi;
   if (polar >= kPi / 2 - kEdgeTolerance) {  // on the equator, where it is an edge identified by a rotation
-    if (equator_ == EquatorRule::kHalfSpanShift && phi >= sector_.span / 2) {
-      phi -= sector_.span / 2;
+    if (equator_ == EquatorRule::kHalfSpanShift && phi >= sector_.span / 2 - kEdgeTolerance) {
+      phi = std::max(phi - sector_.span / 2, 0.0);
     } else if (equator_ == EquatorRule::kReflect) {
       phi = std::min(phi, sector_.span - phi);
     }
@@ -121,7 +145,11 @@ void FastColourKey::SineCosine(double angle, double& sine, double& cosine) const
 }
 
 KeyChannels FastColourKey::ChartChannels(double distance, double ray) const {
-  const double atDistance = distance * kDistanceSteps, atRay = ray * kRaySteps;
+  // Whatever the arithmetic before made of them, a place of the chart: no
+  // value (not a number either) reads outside the table.
+  if (!(distance >= 0)) distance = 0;
+  if (!(ray >= 0)) ray = 0;
+  const double atDistance = std::min(distance, 1.0) * kDistanceSteps, atRay = std::min(ray, 2.0) * kRaySteps;
   const int i = std::min(WholeOf(atDistance), kDistanceSteps - 1);
   const int j = std::min(WholeOf(atRay), rayCount_ - 1);
   const float fi = static_cast<float>(atDistance - i), fj = static_cast<float>(std::min(atRay - j, 1.0));
@@ -140,25 +168,26 @@ KeyChannels FastColourKey::CubicChannels(double Phi, double phi2) const {
   double sinPhi, cosPhi, sinPhi2, cosPhi2;
   SineCosine(ReducedAngle(Phi), sinPhi, cosPhi);
   SineCosine(ReducedAngle(phi2), sinPhi2, cosPhi2);
-  const double a = std::fabs(sinPhi2 * sinPhi), b = std::fabs(cosPhi2 * sinPhi), c = std::fabs(cosPhi);
+  double a = std::fabs(sinPhi2 * sinPhi), b = std::fabs(cosPhi2 * sinPhi), c = std::fabs(cosPhi);
   double x, y, z;
   if (group_ == LaueGroup::kMBar3M) {
     // The mirrors take h to |x|, |y|, |z|; the permutations sort them.
     z = std::max({a, b, c});
     y = std::min({a, b, c});
     x = a + b + c - z - y;
-  } else if (c >= a && c >= b) {
-    // m-3: the three-fold turns bring the largest magnitude onto z, keeping
-    // the cyclic order; on the far edge (a tie) the smaller azimuth.
-    if (c == b && b > a) {
-      x = c, y = a, z = b;
-    } else {
-      x = a, y = b, z = c;
-    }
-  } else if (a >= b) {
-    x = b, y = c, z = a;
   } else {
-    x = c, y = a, z = b;
+    // m-3: the three-fold turns bring the largest magnitude onto z, keeping
+    // the cyclic order. The far edge, where two magnitudes tie, is one edge
+    // joined by those turns: a direction on it takes the smaller azimuth, as
+    // in the exact key. The table's sines may break or make a tie by 3e-7,
+    // so a near tie is decided by the exact sines with the exact key's
+    // tolerance.
+    const double largest = std::max({a, b, c}), middle = a + b + c - largest - std::min({a, b, c});
+    if (largest - middle < kNearTie) {
+      const double across = std::sin(Phi);
+      a = std::fabs(std::sin(phi2) * across), b = std::fabs(std::cos(phi2) * across), c = std::fabs(std::cos(Phi));
+    }
+    CubicPairPlace(a, b, c, x, y, z);
   }
   // The chart's coordinates: how far out (the larger of x / z and y / z,
   // 1 on the far edge), and which ray from c1 (y / x from 0 to 1 below the
@@ -166,9 +195,11 @@ KeyChannels FastColourKey::CubicChannels(double Phi, double phi2) const {
   // One division for both: with larger = max(x, y), 1 / (z larger) gives
   // larger / z and smaller / larger.
   const double larger = std::max(x, y);
-  if (!(larger > 0)) return {1, 0, 0};  // c1 itself
+  // c1 itself, or so near it (also where larger / z would underflow or z *
+  // larger would) that the colour is c1's.
+  if (!(larger > 1e-150)) return {1, 0, 0};
   const double inverse = 1 / (z * larger);
   const double distance = larger * larger * inverse;
   const double ray = x >= y ? y * z * inverse : 2 - x * z * inverse;
-  return ChartChannels(std::min(distance, 1.0), ray);
+  return ChartChannels(distance, ray);
 }

@@ -3,8 +3,10 @@
 // of nanoseconds, without trigonometric functions or a search through the
 // group's rotations. One object per Laue group present, made when the
 // group's first point comes; it agrees with the exact key
-// (orientation_colour.h) within 2 levels except on the edges identified by a
-// rotation, where either side's colour may be taken (tests/picture/).
+// (orientation_colour.h) within 2 levels, also on the edges identified by a
+// rotation, where it takes the same side's colour (tests/picture/). Any
+// value, finite or not, gets a colour (or the no-key grey): no value reads
+// outside a table.
 //
 // How:
 //   - the nine groups whose sector is bounded by the equator fold (Phi,
@@ -44,7 +46,7 @@ class FastColourKey {
   LaueGroup group() const { return group_; }
 
   // The key's levels for the Euler angles Phi and phi2 (radians, any finite
-  // values); the no-key grey when either is not finite.
+  // values, subnormal ones too); the no-key grey when either is not finite.
   KeyLevels LevelsAt(double Phi, double phi2) const {
     if (!std::isfinite(Phi) || !std::isfinite(phi2)) return {kNoKeyColour.red, kNoKeyColour.green, kNoKeyColour.blue};
     return LevelsOf(cubic_ ? CubicChannels(Phi, phi2) : PolarChannels(Phi, phi2));

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "picture/key_sector.h"
+#include "picture/label_width.h"
 #include "picture/orientation_colour.h"
 #include "picture/picture_layout.h"
 
@@ -61,9 +62,15 @@ Box ExtentOf(const KeySector& sector) {
 
 }  // namespace
 
-void DrawColourKey(LaueGroup group, const std::u16string& caption, const PictureRect& cell, PictureImage& image,
-                   std::vector<PictureLabel>& labels) {
-  labels.push_back({cell.x, cell.y, cell.width, LabelAlignment::kLeft, kText, caption});
+void DrawColourKey(LaueGroup group, const std::vector<std::u16string>& captionLines, const PictureRect& cell,
+                   PictureImage& image, std::vector<PictureLabel>& labels) {
+  for (std::size_t line = 0; line < captionLines.size(); ++line) {
+    labels.push_back({cell.x, cell.y + static_cast<std::int32_t>(line) * kLineHeight, cell.width, LabelAlignment::kLeft,
+                      kText, captionLines[line]});
+  }
+  // Under the caption, the line of the labels above the drawing.
+  const std::int32_t drawingTop =
+      cell.y + (std::max(static_cast<std::int32_t>(captionLines.size()), std::int32_t{1}) + 1) * kLineHeight;
 
   const KeySector sector = SectorOf(group);
   const Box box = ExtentOf(sector);
@@ -71,11 +78,11 @@ void DrawColourKey(LaueGroup group, const std::u16string& caption, const Picture
   // The drawing centred in its square.
   const double drawnWidth = (box.right - box.left) * scale, drawnHeight = (box.top - box.bottom) * scale;
   const double left = cell.x + kKeyLabelRoom + (kKeyDrawingSide - drawnWidth) / 2;
-  const double top = cell.y + 2 * kLineHeight + (kKeyDrawingSide - drawnHeight) / 2;
+  const double top = drawingTop + (kKeyDrawingSide - drawnHeight) / 2;
   const auto toX = [&](double x) { return left + (x - box.left) * scale; };
   const auto toY = [&](double y) { return top + (box.top - y) * scale; };
 
-  const PictureRect area{cell.x + kKeyLabelRoom, cell.y + 2 * kLineHeight, kKeyDrawingSide, kKeyDrawingSide};
+  const PictureRect area{cell.x + kKeyLabelRoom, drawingTop, kKeyDrawingSide, kKeyDrawingSide};
   std::array<std::array<bool, kKeyDrawingSide + 2>, kKeyDrawingSide + 2> inside{};
   double sumY = 0, count = 0;
   for (std::int32_t row = 0; row < kKeyDrawingSide; ++row) {
@@ -101,16 +108,58 @@ void DrawColourKey(LaueGroup group, const std::u16string& caption, const Picture
   }
 
   // Each corner's label beside it, away from the sector's middle: below the
-  // corners in its lower half, above the others.
+  // corners in its lower half, above the others. The longest labels are
+  // placed first; a label that would run into one placed before it moves
+  // along its line beside that one while it still starts or ends at its
+  // corner, else to the corner's other side.
   const double middleY = count > 0 ? sumY / count : top + drawnHeight / 2;
-  constexpr std::int32_t kLabelWidth = 2 * kKeyLabelRoom;
-  for (const KeyCorner& corner : CornersOf(group)) {
-    const Projected p = Project(corner.at);
+  struct Span {
+    std::int32_t left, right, y;
+  };
+  const std::array<KeyCorner, 3> corners = CornersOf(group);
+  std::array<std::u16string, 3> texts;
+  std::array<Span, 3> spans{};
+  std::array<std::size_t, 3> order{0, 1, 2};
+  for (std::size_t k = 0; k < 3; ++k) texts[k] = CornerLabelText(corners[k]);
+  // (Not stable_sort, which may allocate a buffer: the longest first, then
+  // in the corners' order.)
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::int32_t widthA = LabelWidthBound(texts[a]), widthB = LabelWidthBound(texts[b]);
+    return widthA != widthB ? widthA > widthB : a < b;
+  });
+  std::vector<Span> placed;
+  const auto collision = [&](const Span& span) -> const Span* {
+    for (const Span& other : placed) {
+      if (span.left < other.right && other.left < span.right && std::abs(span.y - other.y) < kFontHeight) return &other;
+    }
+    return nullptr;
+  };
+  for (const std::size_t k : order) {
+    const Projected p = Project(corners[k].at);
     const double x = toX(p.x), y = toY(p.y);
-    const auto labelY =
-        static_cast<std::int32_t>(std::lround(y >= middleY - 0.5 ? y + kLabelOffset : y - kLabelOffset - kFontHeight));
-    const std::int32_t labelX =
-        std::clamp(static_cast<std::int32_t>(std::lround(x)), cell.x + kLabelWidth / 2, cell.right() - kLabelWidth / 2);
-    labels.push_back({labelX, labelY, kLabelWidth, LabelAlignment::kCentre, kText, std::u16string(corner.label)});
+    const std::int32_t width = std::min(LabelWidthBound(texts[k]), cell.width);
+    const auto corner = static_cast<std::int32_t>(std::lround(x));
+    const std::int32_t start = std::clamp(corner - width / 2, cell.x, cell.right() - width);
+    const auto below = static_cast<std::int32_t>(std::lround(y + kLabelOffset));
+    const auto above = static_cast<std::int32_t>(std::lround(y - kLabelOffset - kFontHeight));
+    Span chosen{start, start + width, y >= middleY - 0.5 ? below : above};
+    if (const Span* other = collision(chosen)) {
+      const Span right{other->right + 1, other->right + 1 + width, chosen.y};
+      const Span leftOf{other->left - 1 - width, other->left - 1, chosen.y};
+      if (right.right <= cell.right() && right.left <= corner + 1 && !collision(right)) {
+        chosen = right;
+      } else if (leftOf.left >= cell.x && leftOf.right >= corner - 1 && !collision(leftOf)) {
+        chosen = leftOf;
+      } else {
+        chosen = {start, start + width, chosen.y == below ? above : below};
+      }
+    }
+    placed.push_back(chosen);
+    spans[k] = chosen;
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Span& span = spans[k];
+    labels.push_back({span.left + (span.right - span.left) / 2, span.y, span.right - span.left, LabelAlignment::kCentre,
+                      kText, std::move(texts[k])});
   }
 }

@@ -12,7 +12,9 @@
 #include "picture/picture_image.h"
 #include "picture/picture_label.h"
 
-// Draws into the cell (kKeyCellWidth x kKeyCellHeight, picture_layout.h) and
-// adds the caption's and the corners' labels.
-void DrawColourKey(LaueGroup group, const std::u16string& caption, const PictureRect& cell, PictureImage& image,
-                   std::vector<PictureLabel>& labels);
+// Draws into the cell (kKeyCellWidth wide, kKeyCellHeight high and a line
+// more for each caption line after the first, picture_layout.h) and adds the
+// caption's and the corners' labels. A corner's label that would run into
+// another moves beside it along its line, or to the corner's other side.
+void DrawColourKey(LaueGroup group, const std::vector<std::u16string>& captionLines, const PictureRect& cell,
+                   PictureImage& image, std::vector<PictureLabel>& labels);

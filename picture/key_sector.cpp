@@ -99,29 +99,40 @@ std::array<KeyCorner, 3> CornersOf(LaueGroup group) {
   const SectorPoint red{0, 0};
   const SectorPoint green{FarEdgePolar(sector, 0), 0};
   const SectorPoint blue{FarEdgePolar(sector, BlueAzimuth(sector)), BlueAzimuth(sector)};
+  const auto corners = [&](std::u16string_view c1, std::u16string_view c2, std::u16string_view c3,
+                           std::u16string_view c3SameAs) {
+    return std::array<KeyCorner, 3>{KeyCorner{red, c1, {}}, KeyCorner{green, c2, {}}, KeyCorner{blue, c3, c3SameAs}};
+  };
   switch (group) {
     case LaueGroup::kBar1:
     case LaueGroup::k2OverM:
-      return {{{red, u"001"}, {green, u"100"}, {blue, u"-100"}}};
+      return corners(u"001", u"100", u"-100", u"100");
     case LaueGroup::kMmm:
+      return corners(u"001", u"100", u"010", {});
     case LaueGroup::k4OverM:
-      return {{{red, u"001"}, {green, u"100"}, {blue, u"010"}}};
+      return corners(u"001", u"100", u"010", u"100");
     case LaueGroup::k4OverMmm:
-      return {{{red, u"001"}, {green, u"100"}, {blue, u"110"}}};
+      return corners(u"001", u"100", u"110", {});
     case LaueGroup::kBar3:
-      return {{{red, u"0001"}, {green, u"2-1-10"}, {blue, u"-12-10"}}};
+      return corners(u"0001", u"2-1-10", u"-12-10", u"2-1-10");
     case LaueGroup::kBar3M:
-      return {{{red, u"0001"}, {green, u"10-10"}, {blue, u"01-10"}}};
+      return corners(u"0001", u"10-10", u"01-10", u"10-10");
     case LaueGroup::k6OverM:
-      return {{{red, u"0001"}, {green, u"2-1-10"}, {blue, u"11-20"}}};
+      return corners(u"0001", u"2-1-10", u"11-20", u"2-1-10");
     case LaueGroup::k6OverMmm:
-      return {{{red, u"0001"}, {green, u"2-1-10"}, {blue, u"10-10"}}};
+      return corners(u"0001", u"2-1-10", u"10-10", {});
     case LaueGroup::kMBar3:
-      return {{{red, u"001"}, {green, u"101"}, {blue, u"011"}}};
+      return corners(u"001", u"101", u"011", u"101");
     case LaueGroup::kMBar3M:
-      return {{{red, u"001"}, {green, u"101"}, {blue, u"111"}}};
+      return corners(u"001", u"101", u"111", {});
   }
-  return {{{red, u""}, {green, u""}, {blue, u""}}};
+  return corners({}, {}, {}, {});
+}
+
+std::u16string CornerLabelText(const KeyCorner& corner) {
+  // "=" rather than an identity sign: the labels' font has no such glyph.
+  if (corner.sameAs.empty()) return std::u16string(corner.label);
+  return std::u16string(corner.label) + u" = " + std::u16string(corner.sameAs);
 }
 
 Vector3 DirectionOf(const KeySector& sector, const SectorPoint& point) {

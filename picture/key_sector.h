@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "picture/laue_group.h"
@@ -66,6 +67,10 @@ struct SectorPoint {
 struct KeyCorner {
   SectorPoint at;
   std::u16string_view label;  // the direction's indices, minus signs for bars: "2-1-10"
+  // Where c3 is one direction with c2 (an edge joined by a rotation: -1,
+  // 2/m, 4/m, -3, -3m, 6/m, m-3), c2's label: the key colours that
+  // direction as c2, green, and no direction pure blue.
+  std::u16string_view sameAs;
 };
 
 // How near an edge, in radians, a direction counts as on it.
@@ -83,6 +88,10 @@ double BlueAzimuth(const KeySector& sector);
 
 // c1 (red), c2 (green), c3 (blue).
 std::array<KeyCorner, 3> CornersOf(LaueGroup group);
+
+// The text a key's drawing shows beside a corner, naming what it shows: its
+// direction, and where that is c2's family, both: "01-10 = 10-10".
+std::u16string CornerLabelText(const KeyCorner& corner);
 
 // The unit direction of the crystal frame at a place of the sector.
 Vector3 DirectionOf(const KeySector& sector, const SectorPoint& point);

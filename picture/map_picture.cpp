@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "picture/key_drawing.h"
+#include "picture/label_width.h"
 #include "picture/phase_palette.h"
 #include "picture/picture_text.h"
 #include "text/decimal_utf16.h"
@@ -44,8 +45,24 @@ std::u16string PhaseName(const PicturePhase& phase, std::size_t number) {
   return phase.shortName;
 }
 
+// The most lines the title can take: every share shown, each at its widest
+// ("100.0%"). A title of fewer or narrower words never takes more lines.
+std::int32_t TitleLinesAtMost(const MapDescription& map, const PanelGeometry& geometry) {
+  std::vector<TitleShare> shares;
+  for (std::size_t i = 0; i < map.phases.size(); ++i) shares.push_back({PhaseName(map.phases[i], i + 1), 1});
+  shares.push_back({u"unindexed", 1});
+  shares.push_back({u"other phase numbers", 1});
+  const auto lines = [&](std::uint64_t points) {
+    return WrappedLabel(TitleText(map.projectName, map.xCells, map.yCells, map.xStep, map.yStep, shares, points),
+                        TitleWidthOf(geometry.width))
+        .size();
+  };
+  return static_cast<std::int32_t>(std::max(lines(1), lines(0)));  // none: "no points"
+}
+
 // The most legend lines and keys a map of these phases can need.
-std::int32_t TallestLayoutHeight(const PanelGeometry& geometry, const std::vector<PicturePhase>& phases) {
+std::int32_t TallestLayoutHeight(const PanelGeometry& geometry, const std::vector<PicturePhase>& phases,
+                                 std::int32_t titleLines) {
   std::array<bool, kLaueGroupCount> groups{};
   std::int32_t keyCount = 0;
   for (const PicturePhase& phase : phases) {
@@ -56,7 +73,7 @@ std::int32_t TallestLayoutHeight(const PanelGeometry& geometry, const std::vecto
     }
   }
   const auto legendRows = static_cast<std::int32_t>(std::min(phases.size(), kLegendPhases) + 2);
-  return LayOutPicture(geometry.width, geometry.height, legendRows, keyCount, 1).height;
+  return LayOutPicture(geometry.width, geometry.height, legendRows, keyCount, 1, titleLines).height;
 }
 
 }  // namespace
@@ -64,7 +81,8 @@ std::int32_t TallestLayoutHeight(const PanelGeometry& geometry, const std::vecto
 MapPicture::MapPicture(MapDescription map)
     : map_(std::move(map)),
       geometry_(PanelGeometryOf(map_.xCells, map_.yCells)),
-      layout_(LayOutPicture(geometry_.width, geometry_.height, 0, 0, 0)),
+      titleLines_(TitleLinesAtMost(map_, geometry_)),
+      layout_(LayOutPicture(geometry_.width, geometry_.height, 0, 0, 0, titleLines_)),
       image_(layout_.width, layout_.height),
       blocks_(geometry_.blockSize > 1 ? geometry_.blocksAcross : 0),
       phases_(map_.phases.size()) {
@@ -80,7 +98,7 @@ MapPicture::MapPicture(MapDescription map)
       slot.key = key.get();
     }
   }
-  image_.Reserve(TallestLayoutHeight(geometry_, map_.phases));
+  image_.Reserve(TallestLayoutHeight(geometry_, map_.phases, titleLines_));
   for (std::size_t panel = 0; panel < 3; ++panel) {
     const PictureRect& area = layout_.panels[panel];
     image_.Frame(area, kFrame);
@@ -247,11 +265,30 @@ void MapPicture::Compose(MapPictureResult& result) {
       same->caption += u", " + name;
     }
   }
-  const std::int32_t noteLines = noKeyPoints_ > 0 ? 1 : 0;
+  // Every text in lines that show it whole: the legend's beside its
+  // swatches, the keys' captions in their cells, the note across the
+  // orientation panel's column.
+  const std::int32_t columnWidth = layout_.panelTitles[kOrientationPanel].width;
+  const std::int32_t legendTextLeft = kSwatchSide + 6;  // from the legend's left
+  std::vector<std::vector<std::u16string>> legendLines;
+  std::int32_t legendRows = 0;
+  for (const LegendLine& line : legend) {
+    legendLines.push_back(WrappedLabel(line.text, columnWidth - legendTextLeft));
+    legendRows += static_cast<std::int32_t>(legendLines.back().size());
+  }
+  std::vector<std::vector<std::u16string>> captions;
+  std::int32_t captionLines = 1;
+  for (const Key& key : keys) {
+    captions.push_back(WrappedLabel(key.caption, kKeyCellWidth));
+    captionLines = std::max(captionLines, static_cast<std::int32_t>(captions.back().size()));
+  }
+  const std::vector<std::u16string> note =
+      noKeyPoints_ > 0 ? WrappedLabel(u"Grey: a phase without a Laue group, or no orientation", columnWidth)
+                       : std::vector<std::u16string>{};
 
   const PictureLayout layout =
-      LayOutPicture(geometry_.width, geometry_.height, static_cast<std::int32_t>(legend.size()),
-                    static_cast<std::int32_t>(keys.size()), noteLines);
+      LayOutPicture(geometry_.width, geometry_.height, legendRows, static_cast<std::int32_t>(keys.size()),
+                    static_cast<std::int32_t>(note.size()), titleLines_, captionLines);
   image_.SetHeight(layout.height);
   result.layout = layout;
 
@@ -260,8 +297,15 @@ void MapPicture::Compose(MapPictureResult& result) {
     shares.push_back({PhaseName(map_.phases[i], i + 1), phases_[i].points});
   shares.push_back({u"unindexed", unindexedPoints_});
   shares.push_back({u"other phase numbers", otherPhasePoints_});
-  labels.push_back({layout.title.x, layout.title.y, layout.title.width, LabelAlignment::kLeft, kText,
-                    TitleText(map_.projectName, map_.xCells, map_.yCells, map_.xStep, map_.yStep, shares, points_)});
+  std::vector<std::u16string> titleLines =
+      WrappedLabel(TitleText(map_.projectName, map_.xCells, map_.yCells, map_.xStep, map_.yStep, shares, points_),
+                   layout.title.width);
+  // Never more than the lines the panels were placed under (TitleLinesAtMost).
+  titleLines.resize(std::min(titleLines.size(), static_cast<std::size_t>(titleLines_)));
+  for (std::size_t line = 0; line < titleLines.size(); ++line) {
+    labels.push_back({layout.title.x, layout.title.y + static_cast<std::int32_t>(line) * kLineHeight,
+                      layout.title.width, LabelAlignment::kLeft, kText, std::move(titleLines[line])});
+  }
 
   constexpr const char16_t* kPanelTitles[3] = {u"Band contrast", u"Phases", u"Inverse pole figure, sample Z"};
   for (std::size_t panel = 0; panel < 3; ++panel) {
@@ -274,23 +318,28 @@ void MapPicture::Compose(MapPictureResult& result) {
     }
   }
 
-  for (std::size_t line = 0; line < legend.size(); ++line) {
-    const std::int32_t top = layout.legend.y + static_cast<std::int32_t>(line) * kLineHeight;
-    const std::int32_t textLeft = layout.legend.x + kSwatchSide + 6;
-    if (legend[line].swatch) {
+  std::int32_t legendRow = 0;
+  for (std::size_t entry = 0; entry < legend.size(); ++entry) {
+    const std::int32_t top = layout.legend.y + legendRow * kLineHeight;
+    const std::int32_t textLeft = layout.legend.x + legendTextLeft;
+    if (legend[entry].swatch) {
       const PictureRect swatch{layout.legend.x + 1, top + (kLineHeight - kSwatchSide) / 2, kSwatchSide - 2,
                                kSwatchSide - 2};
       image_.Frame(swatch, kSwatchEdge);
-      image_.Fill(swatch, *legend[line].swatch);
+      image_.Fill(swatch, *legend[entry].swatch);
     }
-    labels.push_back({textLeft, top + (kLineHeight - kFontHeight) / 2, layout.legend.right() - textLeft,
-                      LabelAlignment::kLeft, kText, legend[line].text});
+    for (std::u16string& text : legendLines[entry]) {
+      labels.push_back({textLeft, layout.legend.y + legendRow * kLineHeight + (kLineHeight - kFontHeight) / 2,
+                        layout.legend.right() - textLeft, LabelAlignment::kLeft, kText, std::move(text)});
+      ++legendRow;
+    }
   }
 
   for (std::size_t k = 0; k < keys.size(); ++k)
-    DrawColourKey(keys[k].group, keys[k].caption, layout.keys[k], image_, labels);
-  if (noteLines > 0) {
-    labels.push_back({layout.notes.x, layout.notes.y + (kLineHeight - kFontHeight) / 2, layout.notes.width,
-                      LabelAlignment::kLeft, kNoteText, u"Grey: a phase without a Laue group, or no orientation"});
+    DrawColourKey(keys[k].group, captions[k], layout.keys[k], image_, labels);
+  for (std::size_t line = 0; line < note.size(); ++line) {
+    labels.push_back({layout.notes.x,
+                      layout.notes.y + static_cast<std::int32_t>(line) * kLineHeight + (kLineHeight - kFontHeight) / 2,
+                      layout.notes.width, LabelAlignment::kLeft, kNoteText, note[line]});
   }
 }

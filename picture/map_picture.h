@@ -72,6 +72,7 @@ struct MapPictureResult {
   std::vector<PictureLabel> labels;
   std::int32_t fontHeight = kFontHeight;
   PictureLayout layout;  // where the panels and the rest are
+  std::string figures;   // the map's figures for the file (map_figures.h), UTF-8; none when empty
 };
 
 class MapPicture {
@@ -115,7 +116,8 @@ class MapPicture {
 
   MapDescription map_;
   PanelGeometry geometry_;
-  PictureLayout layout_;  // the panels' places (those do not depend on what is drawn under them)
+  std::int32_t titleLines_;  // the most the title can take, under which the panels sit
+  PictureLayout layout_;     // the panels' places (those do not depend on what is drawn under them)
   PictureImage image_;
   BlockRow blocks_;                // where a block is more than a point
   std::vector<PhaseSlot> phases_;  // phase 1 at [0]

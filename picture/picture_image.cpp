@@ -21,6 +21,7 @@ void PictureImage::Reserve(std::int32_t height) {
 }
 
 void PictureImage::WhiteRows(std::int32_t from, std::int32_t to) {
+  if (stride_ == 0) return;  // no pixels in a row
   for (std::int32_t y = from; y < to; ++y) {
     std::uint8_t* row = &pixels_[Offset(0, y)];
     std::memset(row, 255, 3 * static_cast<std::size_t>(width_));

@@ -1,6 +1,6 @@
 // Where the parts of a map's picture go, in pixels from its top left corner:
 //
-//   title line (the project, the grid, the shares of the phases)
+//   title lines (the project, the grid, the shares of the phases)
 //   "Band contrast"     "Phases"            "Inverse pole figure, sample Z"
 //   [panel]             [panel]             [panel]
 //                       legend lines        colour keys, side by side
@@ -10,7 +10,8 @@
 // kMinimumColumnWidth wide (room for a key and the legend's names beside a
 // narrow panel), with a frame one pixel outside it. The labels' text is
 // drawn later in a plain sans-serif font kFontHeight pixels high, in lines
-// kLineHeight apart; the layout leaves them that room.
+// kLineHeight apart; the layout leaves them that room, and as many lines as
+// a text needs to be shown whole (label_width.h).
 #pragma once
 
 #include <array>
@@ -24,8 +25,9 @@ inline constexpr std::int32_t kLineHeight = 18;
 inline constexpr std::int32_t kMargin = 16;
 inline constexpr std::int32_t kColumnGap = 24;
 inline constexpr std::int32_t kMinimumColumnWidth = 256;
-// A colour key's cell: its caption line, a line for the corners' labels
-// above the sector, the sector's drawing, a line for the labels below it.
+// A colour key's cell: its caption lines, a line for the corners' labels
+// above the sector, the sector's drawing, a line for the labels below it
+// (kKeyCellHeight with one caption line).
 inline constexpr std::int32_t kKeyDrawingSide = 112;
 inline constexpr std::int32_t kKeyLabelRoom = 28;  // beside the drawing, for labels centred on its corners
 inline constexpr std::int32_t kKeyCellWidth = kKeyDrawingSide + 2 * kKeyLabelRoom;
@@ -37,7 +39,7 @@ enum PanelIndex : std::size_t { kBandContrastPanel = 0, kPhasePanel = 1, kOrient
 struct PictureLayout {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  PictureRect title;                       // one line
+  PictureRect title;                       // titleLines lines
   std::array<PictureRect, 3> panelTitles;  // one line each, the width of its column
   std::array<PictureRect, 3> panels;       // by PanelIndex
   PictureRect legend;                      // below the phase panel, legendRows lines
@@ -46,6 +48,11 @@ struct PictureLayout {
 };
 
 // The picture of panels panelWidth x panelHeight with the given numbers of
-// legend lines, colour keys and note lines.
+// legend lines, colour keys and note lines, title lines (1 or more) and
+// caption lines of a key (1 or more, the most any key needs).
 PictureLayout LayOutPicture(std::int32_t panelWidth, std::int32_t panelHeight, std::int32_t legendRows,
-                            std::int32_t keyCount, std::int32_t noteLines);
+                            std::int32_t keyCount, std::int32_t noteLines, std::int32_t titleLines = 1,
+                            std::int32_t keyCaptionLines = 1);
+
+// The width of the title's lines in a picture of panels panelWidth wide.
+std::int32_t TitleWidthOf(std::int32_t panelWidth);

@@ -3,7 +3,7 @@
 # Idempotent: quiet and quick when everything is already there.
 set -eu
 packages="cmake ninja-build make g++ clang clang-format-14 libclang-rt-14-dev python3 python3-numpy
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev zlib1g-dev libz-mingw-w64-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 xvfb xdotool imagemagick locales-all zip file util-linux wixl msitools"
 missing=""

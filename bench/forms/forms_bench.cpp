@@ -1,6 +1,7 @@
 // Nanoseconds per call of each number form on values like those of a real
 // map: angles in degrees, grid coordinates, MAD values, lattice parameters,
-// header values and small integers. Each benchmark cycles through a fixed
+// header values and small integers; and the picture's fast colour key per
+// point. Each benchmark cycles through a fixed
 // table of values, so the branches see a realistic mix.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "numbers/fpu_control.h"
 #include "numbers/number_forms.h"
+#include "picture/fast_colour_key.h"
 
 namespace {
 
@@ -119,6 +121,28 @@ void BM_IntegerForm_Column(benchmark::State& state) {
   }
 }
 
+// The picture's fast colour key (picture/fast_colour_key.h) beside the
+// number forms: one point's levels from random orientations, for a cubic
+// key (the table's path) and a hexagonal one (arithmetic only).
+void RunColourKey(benchmark::State& state, LaueGroup group) {
+  static std::vector<double> angles = [] {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<double> values;
+    for (std::size_t i = 0; i < 2 * kValues; ++i)
+      values.push_back(i % 2 == 0 ? std::acos(1 - 2 * uniform(random)) : 6.283185307179586 * uniform(random));
+    return values;
+  }();
+  const FastColourKey key(group);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t at = 2 * (i++ & (kValues - 1));
+    benchmark::DoNotOptimize(key.LevelsAt(angles[at], angles[at + 1]));
+  }
+}
+void BM_FastColourKey_Cubic(benchmark::State& state) { RunColourKey(state, LaueGroup::kMBar3M); }
+void BM_FastColourKey_Hexagonal(benchmark::State& state) { RunColourKey(state, LaueGroup::k6OverMmm); }
+
 BENCHMARK(BM_FormatSignificant_Angle);
 BENCHMARK(BM_FormatSignificant_Coordinate);
 BENCHMARK(BM_WidthForm_6_4_Mad);
@@ -126,6 +150,8 @@ BENCHMARK(BM_WidthForm_4_2_Lattice);
 BENCHMARK(BM_WidthForm_2_0_Angle);
 BENCHMARK(BM_GeneralForm_Header);
 BENCHMARK(BM_IntegerForm_Column);
+BENCHMARK(BM_FastColourKey_Cubic);
+BENCHMARK(BM_FastColourKey_Hexagonal);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The picture of a map (--picture) as the console converter writes it under
-// Wine: decoded again with Windows' imaging component, it is the picture the
-// portable code makes of the same points, with red, green, blue and black
+// Wine: decoded again with Windows' imaging component, it is the pixels the
+// tests' own reader finds in it and the picture the portable code makes of
+// the same points, with the map's figures, red, green, blue and black
 // where three cubic grains and a row of unindexed points are; a killed
 // conversion leaves the earlier picture as it was; a picture that cannot be
 // put in place is told, and the text file stands, as a failure of its
@@ -23,6 +24,7 @@
 #include "standin/project_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/png_decoder.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/utf8_text.h"
 #include "tests/support/wine_paths.h"
@@ -164,6 +166,28 @@ TEST_F(PictureTest, ThePictureShowsTheGrainsInTheirColoursAndTheBandContrastInGr
       EXPECT_EQ(png.At(x, y), (Rgb{grey, grey, grey}));
     }
   }
+  // The file as the tests' own reader takes it (png_decoder.h): every pixel
+  // as Windows decodes it, and the map's figures in its text chunk.
+  const DecodedPng read = DecodePng(ReadBytes(dir_ / "grains.ctf.png"));
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.width, png.width);
+  ASSERT_EQ(read.height, png.height);
+  for (std::int32_t y = 0; y < png.height; ++y) {
+    for (std::int32_t x = 0; x < png.width; ++x) {
+      const Rgb c = png.At(x, y);
+      ASSERT_EQ(read.At(x, y), std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue) << x << ", " << y;
+    }
+  }
+  ASSERT_EQ(read.texts.count("Vantorel"), 1u);
+  const std::string& figures = read.texts.at("Vantorel");
+  EXPECT_EQ(figures.substr(0, 8), "version=");
+  EXPECT_NE(figures.find("\nproject=grains.cpr\nxcells=3\nycells=4\nxstep=0.5\nystep=0.5\npoints=12\n"
+                         "phase.1.name=Iron bcc\nphase.1.points=9\nphase.1.share=0.75\n"
+                         "unindexed.points=3\nunindexed.share=0.25\n"),
+            std::string::npos)
+      << figures;
+  EXPECT_NE(figures.find("\nindexed.mean_band_contrast=150\nindexed.mean_mad=0.5\n"), std::string::npos) << figures;
+
   // Every panel's pixel is the portable code's (the labels are drawn apart).
   for (const PictureRect& panel : picture.layout.panels) {
     for (std::int32_t y = panel.y; y < panel.bottom(); ++y) {

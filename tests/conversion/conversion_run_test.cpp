@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "conversion/project_error.h"
@@ -212,6 +213,31 @@ TEST_F(RunTest, PicturesGoBesideTheTextFilesAndGoWithThemOnAFailure) {
     EXPECT_FALSE(Exists(u"C:\\m\\b.ctf.png"));
     EXPECT_FALSE(Exists(TemporaryOutputPath(u"C:\\m\\b.ctf.png", 0)));
   }
+}
+
+// Points whose values no real map holds, of a cubic phase, a hexagonal one
+// and a phase without a key: Phi = 1e-309 (subnormal: the fast key's chart
+// once read outside its table there), infinities, not a number. The
+// picture is written beside the file.
+TEST_F(RunTest, APictureIsWrittenOfAnyValues) {
+  constexpr double kInf = std::numeric_limits<double>::infinity(), kNaN = std::numeric_limits<double>::quiet_NaN();
+  FakeProject& project = AddProject("odd");
+  project.xCells = 4, project.yCells = 2;
+  for (const std::int32_t code : {11, 9, 10, 0}) project.phases.push_back([code](CrySetRecord& r) { r.Code1 = code; });
+  project.points = {{.phase = 1, .euler1 = 0.5, .euler2 = 1e-309, .euler3 = 1},
+                    {.phase = 3, .euler1 = 1, .euler2 = 5e-324, .euler3 = 5e-324},
+                    {.phase = 2, .euler1 = 0, .euler2 = kInf, .euler3 = 1},
+                    {.phase = 1, .euler1 = kNaN, .euler2 = kNaN, .euler3 = -kInf},
+                    {.phase = 4, .euler1 = 1e308, .euler2 = -1e308, .euler3 = 1e300},
+                    {.phase = 3, .euler1 = 0, .euler2 = 0.7853981633974483, .euler3 = 0},
+                    {.phase = 1, .euler1 = -0.0, .euler2 = 3.141592653589793, .euler3 = 6.283185307179586},
+                    {.phase = 99, .euler1 = 1, .euler2 = 1e-309, .euler3 = 1}};
+  run.SetPictures(true);
+  Queue({u"odd"});
+  EXPECT_EQ(run.Run(host, host).converted, 1);
+  ASSERT_EQ(host.convertedOutputs.size(), 1u);
+  EXPECT_EQ(host.convertedOutputs[0].pictureError, "");
+  EXPECT_TRUE(Exists(u"C:\\m\\odd.ctf.png"));
 }
 
 TEST_F(RunTest, ProgressIsScaledAndShowsTheExactPointWhereTheRunStops) {

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "picture/key_drawing.h"
 #include "picture/key_sector.h"
 #include "picture/laue_group.h"
 #include "picture/orientation_colour.h"
+#include "picture/picture_layout.h"
 #include "tests/support/utf8_text.h"
 
 namespace {
@@ -171,6 +173,35 @@ TEST(PictureColourKey, TheBlueCornerItselfIsBlueUnlessItIsTheGreenOne) {
     EXPECT_EQ(ColourKeyOf(group, DirectionOf(sector, corners[1].at)), kGreen) << Utf8(LaueGroupSymbol(group));
     EXPECT_EQ(ColourKeyOf(group, DirectionOf(sector, corners[2].at)), expected[LaueGroupIndex(group)])
         << Utf8(LaueGroupSymbol(group));
+  }
+}
+
+// Each corner's label as the key's drawing shows it names a direction the
+// key gives that corner's colour, or says which corner's family it is
+// ("01-10 = 10-10"), that corner's colour being the one its direction gets.
+TEST(PictureColourKey, EachDrawnCornerLabelNamesWhatItsCornerShows) {
+  const Rgb pure[] = {kRed, kGreen, kBlue};
+  for (const LaueGroup group : AllGroups()) {
+    SCOPED_TRACE(Utf8(LaueGroupSymbol(group)));
+    PictureImage image(kKeyCellWidth, kKeyCellHeight);
+    std::vector<PictureLabel> labels;
+    DrawColourKey(group, {u"caption"}, {0, 0, kKeyCellWidth, kKeyCellHeight}, image, labels);
+    ASSERT_EQ(labels.size(), 4u);
+    const std::u16string plain[] = {labels[1].text, labels[2].text};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::u16string& text = labels[k + 1].text;
+      SCOPED_TRACE(Utf8(text));
+      const std::size_t same = text.find(u" = ");
+      const Vector3 named = DirectionOfLabel(std::u16string_view(text).substr(0, same));
+      Rgb expected = pure[k];
+      if (same != std::u16string::npos) {
+        const std::u16string other = text.substr(same + 3);
+        const auto corner = std::find(std::begin(plain), std::end(plain), other);
+        ASSERT_NE(corner, std::end(plain));
+        expected = pure[corner - std::begin(plain)];
+      }
+      EXPECT_EQ(ColourKeyOf(group, named), expected) << Text(ColourKeyOf(group, named));
+    }
   }
 }
 

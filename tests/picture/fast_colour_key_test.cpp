@@ -143,6 +143,63 @@ TEST(PictureFastKey, AnglesOutsideTheirUsualRangesGiveTheirDirectionsColour) {
   }
 }
 
+// Subnormal and tiny angles: near c1, where the cubic keys' chart
+// coordinates divide by products that underflow.
+TEST(PictureFastKey, TinyAnglesGiveTheirDirectionsColour) {
+  const struct {
+    double Phi, phi2;
+  } cases[] = {
+      {1e-309, 1},   {1e-309, 0}, {5e-324, 1}, {-5e-324, 3},      {1e-309, 1e-309},
+      {1e-160, 0.7}, {1e-200, 2}, {0, 1e-309}, {kPi - 1e-309, 1}, {kPi / 2, 1e-309},
+  };
+  for (std::int32_t code = 1; code <= kLaueGroupCount; ++code) {
+    const LaueGroup group = *LaueGroupOfCode(code);
+    const FastColourKey fast(group);
+    for (const auto& c : cases) {
+      const Rgb exact = ColourKeyOf(group, SampleZInCrystal(0, c.Phi, c.phi2));
+      const Rgb quick = fast.ColourAt(c.Phi, c.phi2);
+      EXPECT_LE(LevelDifference(exact, quick), 2) << Utf8(LaueGroupSymbol(group)) << " Phi " << c.Phi << " phi2 "
+                                                  << c.phi2 << ": exact " << Text(exact) << ", fast " << Text(quick);
+    }
+  }
+}
+
+// A direction on an edge that a rotation joins has one colour, the exact
+// key's, wherever its equivalents lie: the Euler angles of a degree grid
+// (the lines phi2 = 180 and 300 degrees of 6/m among them) and every
+// equivalent of each edge direction met.
+TEST(PictureFastKey, DirectionsOnEdgesJoinedByARotationHaveOneColour) {
+  constexpr double kDegree = kPi / 180;
+  for (const LaueGroup group : {LaueGroup::k4OverM, LaueGroup::kBar3, LaueGroup::k6OverM, LaueGroup::kMBar3}) {
+    SCOPED_TRACE(Utf8(LaueGroupSymbol(group)));
+    const FastColourKey fast(group);
+    const std::vector<Matrix3> rotations = ProperRotationsOf(group);
+    int onEdges = 0;
+    for (int Phi = 0; Phi <= 180; ++Phi) {
+      for (int phi2 = 0; phi2 < 360; ++phi2) {
+        const Vector3 h = SampleZInCrystal(0, Phi * kDegree, phi2 * kDegree);
+        const std::optional<SectorPoint> place = ReduceToSector(group, h);
+        ASSERT_TRUE(place.has_value());
+        const Rgb exact = ColourKeyOf(group, h);
+        if (FromRotationEdges(group, *place) > 1e-9) {
+          continue;
+        }
+        ++onEdges;
+        for (const Matrix3& rotation : rotations) {
+          for (const double sign : {1.0, -1.0}) {
+            const Euler angles = EulerOf(sign * (rotation * h));
+            const Rgb quick = fast.ColourAt(angles.Phi, angles.phi2);
+            ASSERT_LE(LevelDifference(exact, quick), 2)
+                << "Phi " << Phi << " phi2 " << phi2 << " as Phi " << angles.Phi << " phi2 " << angles.phi2
+                << ": exact " << Text(exact) << ", fast " << Text(quick);
+          }
+        }
+      }
+    }
+    EXPECT_GT(onEdges, 100);
+  }
+}
+
 TEST(PictureFastKey, AnglesThatAreNoNumbersAreGrey) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
   const struct { double Phi, phi2; } cases[] = {{kNaN, 0}, {0, kNaN}, {kInf, 0}, {0, -kInf}, {kNaN, kInf}};

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/label_width.h"
 #include "picture/panel_geometry.h"
 #include "picture/phase_palette.h"
 #include "picture/picture_layout.h"
@@ -82,9 +83,9 @@ struct Finished {
 
 Finished Finish(MapPicture& picture, const MapDescription& map) {
   Finished finished{picture.Finish(), {}};
+  finished.layout = finished.result.layout;
   const PanelGeometry geometry = PanelGeometryOf(map.xCells, map.yCells);
-  // The panels' places do not depend on what is drawn under them.
-  finished.layout = LayOutPicture(geometry.width, geometry.height, 0, 0, 0);
+  EXPECT_EQ(finished.layout.panels[0].width, geometry.width);
   return finished;
 }
 
@@ -164,6 +165,57 @@ TEST(MapPicture, GrainsOfKnownOrientationsShowTheirColours) {
     EXPECT_LE(label.y + kFontHeight, image.height()) << Utf8(label.text);
     EXPECT_GT(label.maxWidth, 0) << Utf8(label.text);
   }
+}
+
+// Long phase names, long key captions and the grey note: every text in
+// lines that show it whole (each no wider than its room by the font's
+// widths, label_width.h), inside the picture, none over another.
+TEST(MapPicture, NoTextIsCut) {
+  const std::u16string longName = u"Iron fcc, retained austenite of the weld's heat-affected zone";
+  const MapDescription map = Map(40, 30,
+                                 {{longName, 11},
+                                  {u"Iron bcc", 11},
+                                  {u"Cementite-and-a-name-without-spaces-of-some-length", 3},
+                                  {u"Alpha titanium", 9},
+                                  {u"Beta", 10},
+                                  {u"Calcite", 7},
+                                  {u"Quartz", 6},
+                                  {u"Triclinic", 1}});
+  MapPicture picture(map);
+  for (std::int32_t i = 0; i < 40 * 30; ++i) picture.Add(i % 10, 0.1, 0.2, 0.3, 100);  // 9: outside the list
+  const Finished f = Finish(picture, map);
+  const PictureImage& image = f.result.image;
+  ASSERT_NE(f.LabelStartingWith(u"Grey:"), nullptr);
+
+  std::u16string legend;
+  struct Extent {
+    std::int32_t left, right, top;
+  };
+  std::vector<Extent> extents;
+  for (const PictureLabel& label : f.result.labels) {
+    SCOPED_TRACE(Utf8(label.text));
+    const std::int32_t width = LabelWidthBound(label.text);
+    EXPECT_LE(width, label.maxWidth);
+    std::int32_t left = label.x;
+    if (label.alignment == LabelAlignment::kCentre) left -= label.maxWidth / 2;
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + label.maxWidth, image.width());
+    EXPECT_GE(label.y, 0);
+    EXPECT_LE(label.y + kFontHeight, image.height());
+    // Where the text itself lies in its box.
+    const std::int32_t textLeft = label.alignment == LabelAlignment::kCentre ? label.x - width / 2 : left;
+    for (const Extent& other : extents) {
+      EXPECT_FALSE(textLeft < other.right && other.left < textLeft + width &&
+                   std::abs(label.y - other.top) < kFontHeight)
+          << "runs into a text at " << other.left << ", " << other.top;
+    }
+    extents.push_back({textLeft, textLeft + width, label.y});
+    if (label.x == f.layout.legend.x + 18) legend += label.text + u" ";
+  }
+  // The long names whole, over their lines.
+  EXPECT_NE(legend.find(longName), std::u16string::npos) << Utf8(legend);
+  EXPECT_NE(legend.find(u"Cementite-and-a-name-without-"), std::u16string::npos) << Utf8(legend);
+  EXPECT_NE(f.LabelStartingWith(u"m-3m: Iron fcc,"), nullptr);
 }
 
 // 3000 x 10 points in blocks of 3 x 3: a panel of 1000 x 4 pixels, the last

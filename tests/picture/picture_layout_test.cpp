@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "picture/label_width.h"
 #include "picture/panel_geometry.h"
 #include "picture/phase_palette.h"
 #include "picture/picture_layout.h"
@@ -131,6 +133,33 @@ TEST(PictureText, NumbersAndShares) {
             u"a.cpr \u2014 300 x 200, step 0.5 \u2014 Iron bcc 75.0%, unindexed 25.0%");
   EXPECT_EQ(TitleText(u"b.cpr", -1, 0, 0.5, 0.25, {{u"Iron bcc", 0}}, 0),
             u"b.cpr \u2014 -1 x 0, step 0.5 x 0.25 \u2014 no points");
+}
+
+// Lines no wider than their width, broken at spaces; a word wider than a
+// line broken where it must be; nothing lost.
+TEST(PictureText, LabelsWrapToTheirWidth) {
+  const struct {
+    std::u16string text;
+    std::int32_t width;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {u"", 100, {u""}},
+      {u"Iron bcc", 100, {u"Iron bcc"}},
+      {u"Iron bcc", 40, {u"Iron", u"bcc"}},
+      {u"m-3m: Iron fcc, Iron bcc", 168, {u"m-3m: Iron fcc, Iron", u"bcc"}},
+      {u"  two   spaces  ", 200, {u"two spaces"}},
+      {u"Wolframite", 30, {u"Wol", u"fra", u"mit", u"e"}},
+      {u"\u00c9t\u00e9 \u6c34", 30, {u"\u00c9t", u"\u00e9", u"\u6c34"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::u16string> lines = WrappedLabel(c.text, c.width);
+    EXPECT_EQ(lines, c.lines) << Utf8(c.text);
+    for (const std::u16string& line : lines) {
+      if (line.size() > 1) {
+        EXPECT_LE(LabelWidthBound(line), c.width) << Utf8(line);
+      }
+    }
+  }
 }
 
 }  // namespace
