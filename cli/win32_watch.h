@@ -1,4 +1,4 @@
-// `vantorel-cli --watch`: the watch over folders (batch/watch_loop.h) with
+// `vantorel-cli --watch`: the watch over folders (watch/watch_loop.h) with
 // the system's listings, notifications and converter processes, its lines on
 // the console; and `--watch-converter`, the converter process it starts.
 #pragma once
@@ -13,5 +13,5 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
 
 // Converts the projects named on the standard input, one per line (UTF-8)
 // up to an empty line, telling what became of each on the standard output
-// (batch/converter_lines.h); the end of its input asks it to stop.
+// (watch/converter_lines.h); the end of its input asks it to stop.
 int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& err);

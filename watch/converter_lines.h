@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "batch/batch_pass.h"
-#include "batch/watch_loop.h"
+#include "watch/watch_loop.h"
 
 // The converter's side: each event as a line, handed to `write` (which ends
 // it and sends it on at once).

@@ -1,4 +1,4 @@
-#include "batch/win32_converter_process.h"
+#include "watch/win32_converter_process.h"
 
 #include <windows.h>
 
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/converter_lines.h"
 #include "text/decimal_utf16.h"
 #include "text/utf8.h"
+#include "watch/converter_lines.h"
 #include "win32/win32_system_message.h"
 #include "win32/win32_text.h"
 
