@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "batch/batch_pass.h"
+#include "batch/exit_codes.h"
 #include "batch/win32_folder_lister.h"
-#include "cli/exit_codes.h"
 #include "cli/win32_console_core_library.h"
 #include "cli/win32_console_run_host.h"
 #include "cli/win32_console_stop.h"
@@ -127,12 +127,5 @@ int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& er
     const ConsoleStop::Busy busy(stop);
     result = pass.Run(projects);
   }
-  switch (result.ending) {
-    case BatchResult::Ending::Interrupted:
-      return kInterrupted;
-    case BatchResult::Ending::StoppedOnMode:
-      return kStoppedOnMode;
-    default:
-      return result.failed > 0 ? kRunError : kAllConverted;
-  }
+  return ExitCodeFor(result);
 }
