@@ -19,6 +19,7 @@
 #include "cli/win32_console_stop.h"
 #include "cli/win32_console_text.h"
 #include "cli/win32_watch.h"
+#include "cli/win32_watch_converter.h"
 #include "conversion/conversion_run.h"
 #include "conversion/run_crash.h"
 #include "conversion/win32_ansi_code_page.h"
