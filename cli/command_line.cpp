@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "watch/converter_lines.h"
+
 namespace {
 
 // A whole number of seconds from 1 to a day.
@@ -38,11 +40,11 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       line.keepGoing = true;
     } else if (!optionsEnded && (argument == u"--dry-run" || argument == u"-n")) {
       line.dryRun = true;
-    } else if (!optionsEnded && argument == u"--picture") {
+    } else if (!optionsEnded && argument == kPictureOption) {
       line.picture = true;
     } else if (!optionsEnded && argument == u"--watch") {
       watch = true;
-    } else if (!optionsEnded && argument == u"--watch-converter") {
+    } else if (!optionsEnded && argument == kConverterOption) {
       watchConverter = true;
     } else if (!optionsEnded && (argument == u"--settle" || argument == u"--rescan" || argument == u"--stall" ||
                                  argument == u"--retry")) {
@@ -57,7 +59,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
                                  : line.retrySeconds) = *seconds;
       timing = true;
       ++next;
-    } else if (!optionsEnded && argument == u"--core-library") {
+    } else if (!optionsEnded && argument == kCoreLibraryOption) {
       if (next + 1 == arguments.end() || next[1].empty()) {
         line.problem = u"--core-library needs the path of hklcore5.dll or of its folder";
         return line;

@@ -3,8 +3,8 @@
 // and their outages on stdout, failures on stderr.
 #pragma once
 
-#include "batch/watch_loop.h"
 #include "cli/win32_console_text.h"
+#include "watch/watch_loop.h"
 
 class ConsoleWatchReport final : public WatchReport {
  public:

@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "batch/batch_pass.h"
+#include "batch/exit_codes.h"
 #include "batch/queue_arguments.h"
 #include "batch/up_to_date.h"
 #include "batch/win32_folder_lister.h"
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
 #include "cli/win32_console_core_library.h"
 #include "cli/win32_console_report.h"
 #include "cli/win32_console_run_host.h"
 #include "cli/win32_console_stop.h"
 #include "cli/win32_console_text.h"
 #include "cli/win32_watch.h"
+#include "cli/win32_watch_converter.h"
 #include "conversion/conversion_run.h"
 #include "conversion/run_crash.h"
 #include "conversion/win32_ansi_code_page.h"
@@ -88,20 +89,6 @@ Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
     queue.projects.push_back(U16FromWide(FullPath(WideView(project))));
   }
   return queue;
-}
-
-ExitCode ExitCodeFor(const BatchResult& result) {
-  switch (result.ending) {
-    case BatchResult::Ending::Done:
-      return result.failed > 0 ? kRunError : kAllConverted;
-    case BatchResult::Ending::Failed:
-      return kRunError;
-    case BatchResult::Ending::StoppedOnMode:
-      return kStoppedOnMode;
-    case BatchResult::Ending::Interrupted:
-      return kInterrupted;
-  }
-  return kRunError;
 }
 
 // Converts the projects with the bound core library in one pass, and ends

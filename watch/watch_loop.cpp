@@ -1,4 +1,4 @@
-#include "batch/watch_loop.h"
+#include "watch/watch_loop.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "batch/project_watch.h"
+#include "watch/project_watch.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 // converted by a process of its own, the console converter started again as
 // "vantorel-cli --watch-converter --core-library FILE", which reads the
 // projects from its input, one per line, and tells what became of each on
-// its output (batch/converter_lines.h). A crash of the core library on a
+// its output (watch/converter_lines.h). A crash of the core library on a
 // damaged project ends that process only: the watch reports it and goes on.
 // The converters share the watch's console, in a process group of their own
 // (Ctrl+C reaches the watch alone), and belong to a job that ends them with
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "batch/watch_loop.h"
+#include "watch/watch_loop.h"
 #include "win32/win32_handle.h"
 
 class Win32ConverterProcess final : public WatchConverter {

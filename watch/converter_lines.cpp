@@ -1,4 +1,4 @@
-#include "batch/converter_lines.h"
+#include "watch/converter_lines.h"
 
 #include <charconv>
 

@@ -4,7 +4,7 @@
 // watched folder that goes away is said once, looked for again less and
 // less often, and listed whole when it is back; rescans find what no
 // notification told.
-#include "batch/project_watch.h"
+#include "watch/project_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "batch/up_to_date.h"
-#include "batch/watch_loop.h"
 #include "text/path_parts.h"
 #include "text/utf8.h"
+#include "watch/watch_loop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The lines between the watch and the converter processes it starts: what
 // the converter writes reads back as the same outcome, and what no line
 // told of at the converter's end.
-#include "batch/converter_lines.h"
+#include "watch/converter_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "batch/batch_pass.h"
-#include "batch/project_watch.h"
+#include "watch/project_watch.h"
 
 // What the system reported since the last wait.
 struct FolderChanges {

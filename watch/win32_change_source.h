@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/watch_loop.h"
+#include "watch/watch_loop.h"
 #include "win32/win32_handle.h"
 
 class Win32ChangeSource final : public ChangeSource {

@@ -3,7 +3,7 @@
 // (a sharing violation) is still being written.
 #pragma once
 
-#include "batch/project_watch.h"
+#include "watch/project_watch.h"
 
 class Win32InputProbe final : public InputProbe {
  public:

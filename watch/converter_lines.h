@@ -24,7 +24,13 @@
 #include <vector>
 
 #include "batch/batch_pass.h"
-#include "batch/watch_loop.h"
+#include "watch/watch_loop.h"
+
+// The options of the command line that starts a converter process: the
+// watch writes them, the console converter reads them.
+inline constexpr std::u16string_view kConverterOption = u"--watch-converter";
+inline constexpr std::u16string_view kCoreLibraryOption = u"--core-library";
+inline constexpr std::u16string_view kPictureOption = u"--picture";
 
 // The converter's side: each event as a line, handed to `write` (which ends
 // it and sends it on at once).

@@ -1,4 +1,4 @@
-#include "batch/win32_change_source.h"
+#include "watch/win32_change_source.h"
 
 #include <algorithm>
 #include <cstddef>

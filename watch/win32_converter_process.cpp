@@ -1,4 +1,4 @@
-#include "batch/win32_converter_process.h"
+#include "watch/win32_converter_process.h"
 
 #include <windows.h>
 
@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/converter_lines.h"
+#include "batch/exit_codes.h"
 #include "text/decimal_utf16.h"
 #include "text/utf8.h"
+#include "watch/converter_lines.h"
 #include "win32/win32_system_message.h"
 #include "win32/win32_text.h"
 
@@ -22,7 +23,7 @@ constexpr DWORD kStopGraceMilliseconds = 3'000;
 // How often the converter's output, its end and the stop are looked at.
 constexpr DWORD kLookMilliseconds = 50;
 // The exit code of a converter the watch ends (read by no one).
-constexpr UINT kEndedByTheWatch = 1;
+constexpr UINT kEndedByTheWatch = static_cast<UINT>(kRunError);
 
 std::u16string Quoted(std::u16string_view text) {
   // Appended, not "text" + string: GCC 12 warns wrongly of overlapping copies.
@@ -102,8 +103,10 @@ void Win32ConverterProcess::Convert(const std::vector<std::u16string>& projects,
   startup.StartupInfo.hStdOutput = output.theirs.get();
   startup.StartupInfo.hStdError = output.theirs.get();
   startup.lpAttributeList = onlyThose ? attributes : nullptr;
-  std::u16string commandLine = Quoted(program_) + u" --watch-converter --core-library " + Quoted(coreLibrary_);
-  if (pictures_) commandLine += u" --picture";
+  std::u16string commandLine = Quoted(program_);
+  commandLine.append(u" ").append(kConverterOption).append(u" ").append(kCoreLibraryOption).append(u" ");
+  commandLine += Quoted(coreLibrary_);
+  if (pictures_) commandLine.append(u" ").append(kPictureOption);
   PROCESS_INFORMATION process{};
   const BOOL started =
       CreateProcessW(WideView(program_).data(), WideBuffer(commandLine), nullptr, nullptr, TRUE,

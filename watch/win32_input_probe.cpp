@@ -1,4 +1,4 @@
-#include "batch/win32_input_probe.h"
+#include "watch/win32_input_probe.h"
 
 #include <windows.h>
 
