@@ -14,17 +14,13 @@
 #include "batch/win32_folder_lister.h"
 #include "cli/command_line.h"
 #include "cli/win32_console_core_library.h"
+#include "cli/win32_console_pass.h"
 #include "cli/win32_console_report.h"
-#include "cli/win32_console_run_host.h"
-#include "cli/win32_console_stop.h"
 #include "cli/win32_console_text.h"
 #include "cli/win32_watch.h"
 #include "cli/win32_watch_converter.h"
 #include "conversion/conversion_run.h"
-#include "conversion/run_crash.h"
-#include "conversion/win32_ansi_code_page.h"
-#include "conversion/win32_crash_guard.h"
-#include "core/linked_core_library.h"
+#include "conversion/run_times.h"
 #include "core/register_with_core.h"
 #include "core/win32_core_library_binding.h"
 #include "numbers/fpu_control.h"
@@ -99,33 +95,19 @@ Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
 // converted by it, as the library may no longer work.
 ExitCode ConvertProjects(std::vector<std::u16string> projects, std::optional<int> upToDate, bool keepGoing,
                          bool pictures, ConsoleText& out, ConsoleText& err) {
-  LinkedCoreLibrary library;
-  const Win32AnsiCodePage codePage;
-  ConversionRun run(library, codePage);
-  run.SetPictures(pictures);
-  run.SetTimed(RunTimesWanted());
-  ConsoleStop stop;
-  ConsoleRunHost host(stop, static_cast<int>(projects.size()));
-  ConsoleReport report(host, out, err);
-  BatchPass pass(run, host, report, keepGoing);
+  ConsolePass pass(static_cast<int>(projects.size()), {.pictures = pictures, .timed = RunTimesWanted()});
+  ConsoleReport report(pass.Host(), out, err);
   const auto failedCount = [keepGoing](int failed) { return keepGoing ? std::optional<int>(failed) : std::nullopt; };
-
-  const CrashGuard crashGuard(run, [&](const RunCrash& crash) {
-    report.Failed(CrashFailureOf(crash, run.Unremoved()));
-    if (keepGoing && pass.Left().size() > 1) {
-      err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(pass.Left().size() - 1)) +
-                    u" project(s) after it were not converted.");
-    }
-    out.WriteLine(CountLine(pass.Converted(), upToDate, failedCount(pass.FailedSoFar() + 1)));
-  });
-  static_assert(static_cast<int>(CrashGuard::kExitCode) == kRunError);
-
-  BatchResult result;
-  {
-    const ConsoleStop::Busy busy(stop);
-    result = pass.Run(std::move(projects));
-  }
-  host.ClearProgressLine();
+  const BatchResult result =
+      pass.Run(std::move(projects), report, keepGoing, [&](const ProjectFailure& failure, const BatchPass& batch) {
+        report.Failed(failure);
+        if (keepGoing && batch.Left().size() > 1) {
+          err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(batch.Left().size() - 1)) +
+                        u" project(s) after it were not converted.");
+        }
+        out.WriteLine(CountLine(batch.Converted(), upToDate, failedCount(batch.FailedSoFar() + 1)));
+      });
+  pass.Host().ClearProgressLine();
   out.WriteLine(CountLine(result.converted, upToDate, failedCount(result.failed)));
   return ExitCodeFor(result);
 }

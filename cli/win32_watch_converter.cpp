@@ -9,12 +9,7 @@
 #include "batch/batch_pass.h"
 #include "batch/exit_codes.h"
 #include "cli/win32_console_core_library.h"
-#include "cli/win32_console_run_host.h"
-#include "cli/win32_console_stop.h"
-#include "conversion/run_crash.h"
-#include "conversion/win32_ansi_code_page.h"
-#include "conversion/win32_crash_guard.h"
-#include "core/linked_core_library.h"
+#include "cli/win32_console_pass.h"
 #include "text/utf8.h"
 #include "watch/converter_lines.h"
 
@@ -57,14 +52,9 @@ int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& er
   const std::vector<std::u16string> projects = ProjectsOnInput(input);
   ConverterLinesReport report([&out](const std::string& text) { out.WriteLine(U16FromUtf8(text)); });
   if (!BindCoreLibraryForConsole(line.coreLibrary, err)) return kRunError;
-  LinkedCoreLibrary library;
-  const Win32AnsiCodePage codePage;
-  ConversionRun run(library, codePage);
-  run.SetPictures(line.picture);
-  ConsoleStop stop;
-  ConsoleRunHost host(stop, static_cast<int>(projects.size()));
+  ConsolePass pass(static_cast<int>(projects.size()), {.pictures = line.picture, .timed = false});
   std::uint64_t lastProgress = 0;
-  host.ForWatch(
+  pass.Host().ForWatch(
       [&] {
         const std::uint64_t now = GetTickCount64();
         if (now - lastProgress < kProgressMilliseconds) return;
@@ -72,13 +62,8 @@ int RunWatchConverter(const CommandLine& line, ConsoleText& out, ConsoleText& er
         report.Progress();
       },
       [input] { return InputEnded(input); });
-  BatchPass pass(run, host, report, true);
-  const CrashGuard crashGuard(run,
-                              [&](const RunCrash& crash) { report.Crashed(CrashFailureOf(crash, run.Unremoved())); });
-  BatchResult result;
-  {
-    const ConsoleStop::Busy busy(stop);
-    result = pass.Run(projects);
-  }
-  return ExitCodeFor(result);
+  // The watch goes on past failures by itself: its converter reports each
+  // and goes on with the next project.
+  return ExitCodeFor(pass.Run(projects, report, true,
+                              [&](const ProjectFailure& failure, const BatchPass&) { report.Crashed(failure); }));
 }
