@@ -34,8 +34,8 @@ struct SummaryFigures {
     std::uint64_t points = 0;
     double share = 0;  // 0 to 1
   };
-  std::vector<Phase> phases;  // in the order of the map's list of phases
-  double indexedShare = 0;    // 1 - the unindexed share; 0 for a map of no points
+  std::vector<Phase> phases;                        // in the order of the map's list of phases
+  double indexedShare = 0;                          // 1 - the unindexed share; 0 for a map of no points
   std::optional<double> meanBandContrast, meanMad;  // none when no point counts
 };
 

@@ -20,10 +20,10 @@ enum class SummaryStatus {
 struct SummaryRow {
   std::u16string project;  // the project's full Windows path (C:\a\b.cpr, \\server\share\x.cpr, \\?\C:\...)
   SummaryStatus status = SummaryStatus::Converted;
-  std::u16string message;                // a failure's text; empty else
-  std::u16string text;                   // the .ctf file's full path
+  std::u16string message;                 // a failure's text; empty else
+  std::u16string text;                    // the .ctf file's full path
   std::optional<std::uint64_t> textSize;  // when the .ctf file exists
-  std::u16string textTime;  // its last write as local time "2026-12-18 07:21:49"; empty when none
-  std::u16string picture;   // the full path of NAME.ctf.png when it exists; empty else
+  std::u16string textTime;                // its last write as local time "2026-12-18 07:21:49"; empty when none
+  std::u16string picture;                 // the full path of NAME.ctf.png when it exists; empty else
   std::optional<SummaryFigures> figures;
 };
