@@ -7,15 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "summary/relative_link.h"  // RelativeLink, for the page's links
 #include "summary/summary_row.h"
 
 // The page's UTF-8 bytes for `rows`, to be written at `pagePath` (a full
 // Windows path), made at the local time `madeAt` ("2026-12-18 07:21:49").
 std::string SummaryPageHtml(const std::vector<SummaryRow>& rows, std::u16string_view pagePath,
                             std::u16string_view madeAt);
-
-// The URL of `target` (a full Windows path) from a page in `pageFolder`:
-// relative where both are on one drive or share (names compared by the
-// system's case rule), else an absolute file:// URL; percent-encoded as
-// UTF-8, with `/` between names.
-std::string RelativeLink(std::u16string_view pageFolder, std::u16string_view target);
