@@ -170,9 +170,11 @@ std::optional<SummaryFigures> ParseFigures(std::string_view text) {
   if (unindexedPoints && *unindexedPoints > figures.points) return std::nullopt;
   for (auto& [number, phase] : phases) figures.phases.push_back(std::move(phase));
   if (figures.points > 0) {
-    figures.indexedShare = unindexedShare
-                               ? 1 - *unindexedShare
-                               : 1 - static_cast<double>(*unindexedPoints) / static_cast<double>(figures.points);
+    // From the counts where they are given: exact, where the stored share
+    // has 6 digits.
+    figures.indexedShare =
+        unindexedPoints ? static_cast<double>(figures.points - *unindexedPoints) / static_cast<double>(figures.points)
+                        : 1 - *unindexedShare;
   }
   return figures;
 }

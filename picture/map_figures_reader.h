@@ -35,7 +35,7 @@ struct SummaryFigures {
     double share = 0;  // 0 to 1
   };
   std::vector<Phase> phases;                        // in the order of the map's list of phases
-  double indexedShare = 0;                          // 1 - the unindexed share; 0 for a map of no points
+  double indexedShare = 0;                          // 1 - the unindexed share (from the counts); 0 for no points
   std::optional<double> meanBandContrast, meanMad;  // none when no point counts
 };
 
