@@ -95,7 +95,8 @@ std::string RelativeLink(std::u16string_view pageFolder, std::u16string_view tar
   const PathNames page = NamesOf(ShownPath(pageFolder));
   const PathNames file = NamesOf(ShownPath(target));
   std::string link;
-  if (page.network == file.network && SameName(page.root, file.root) && !file.root.empty()) {
+  // One drive or share (or, for the native tests' paths, no drive at all).
+  if (page.network == file.network && SameName(page.root, file.root)) {
     std::size_t common = 0;
     while (common < page.names.size() && common + 1 < file.names.size() &&
            SameName(page.names[common], file.names[common])) {

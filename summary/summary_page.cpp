@@ -145,8 +145,10 @@ th[aria-sort=descending]::after { content: " \25BC"; }
 td.picture img { width: 128px; height: 72px; object-fit: contain; background: #eee; display: block; }
 td.grid, td.step, td.points, td.indexed, td.contrast, td.mad, td.size { text-align: right; white-space: nowrap; }
 td.time { white-space: nowrap; }
+td.project { min-width: 9em; }
+td.folder { max-width: 20em; overflow-wrap: anywhere; color: #444; }
 td.phases div { white-space: nowrap; }
-.message { color: #a00; max-width: 32em; }
+.message { color: #a00; min-width: 14em; max-width: 28em; }
 tr.low td { background: #fde3e3; }
 tr.low td.indexed { font-weight: bold; color: #a00; }
 )";
