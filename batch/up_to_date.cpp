@@ -37,8 +37,16 @@ bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, c
   return name.size() > stem.size() + 1 && SameLetters(stem, StemOf(projectName), names);
 }
 
+bool OtherOwnFiles::Holds(std::u16string_view folder, std::u16string_view name, const NameRules& names) const {
+  for (const std::u16string& path : paths_) {
+    if (SameLetters(FileNameOf(path), name, names) && SameLetters(FolderOf(path), folder, names)) return true;
+  }
+  return false;
+}
+
 ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16string_view projectName,
-                            std::u16string_view outputName, const NameRules& names, bool pictures) {
+                            std::u16string_view outputName, const NameRules& names, bool pictures,
+                            const std::function<bool(std::u16string_view name)>& isOther) {
   ProjectFiles files;
   files.pictureWanted = pictures;
   const std::u16string pictureName = pictures ? PicturePathFor(outputName) : std::u16string();
@@ -50,7 +58,7 @@ ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16str
       files.output = entry.times;
     } else if (pictures && SameLetters(entry.name, pictureName, names)) {
       files.picture = entry.times;
-    } else if (IsProjectInput(entry.name, projectName, names)) {
+    } else if (IsProjectInput(entry.name, projectName, names) && !(isOther && isOther(entry.name))) {
       files.companions.push_back(entry.times);
     }
   }
@@ -88,5 +96,6 @@ bool UpToDateCheck::IsUpToDate(std::u16string_view project, std::u16string_view 
   const FolderListing& listing = ListingOf(folder);
   if (!listing.problem.empty()) return false;
   return ::IsUpToDate(
-      ProjectFilesIn(listing.entries, FileNameOf(project), FileNameOf(output), lister_.Names(), pictures_));
+      ProjectFilesIn(listing.entries, FileNameOf(project), FileNameOf(output), lister_.Names(), pictures_,
+                     [&](std::u16string_view name) { return others_.Holds(folder, name, lister_.Names()); }));
 }

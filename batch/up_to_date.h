@@ -5,10 +5,12 @@
 // knows its format), so a project's inputs are taken by name.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch/file_times.h"
@@ -29,6 +31,21 @@ bool IsOwnFileName(std::u16string_view name);
 // either case, as `names` says. The one rule of --update and the watch.
 bool IsProjectInput(std::u16string_view name, std::u16string_view projectName, const NameRules& names);
 
+// Files the program writes beside projects that are not outputs (a summary
+// page and its CSV, full paths): never a project's input, whatever their
+// names, so that writing them makes no project due.
+class OtherOwnFiles {
+ public:
+  OtherOwnFiles() = default;
+  explicit OtherOwnFiles(std::vector<std::u16string> paths) : paths_(std::move(paths)) {}
+  // Whether `name` in `folder` is one of them; letters compare in either
+  // case, as `names` says.
+  bool Holds(std::u16string_view folder, std::u16string_view name, const NameRules& names) const;
+
+ private:
+  std::vector<std::u16string> paths_;
+};
+
 // A project's files as its folder's listing shows them.
 struct ProjectFiles {
   std::optional<FileTimes> project;   // none when it is missing (or a folder)
@@ -41,9 +58,11 @@ struct ProjectFiles {
 };
 
 // The files of the project `projectName` among the entries of its folder
-// (with its picture's when `pictures`).
+// (with its picture's when `pictures`); `isOther` tells the program's other
+// files by name.
 ProjectFiles ProjectFilesIn(const std::vector<FolderEntry>& entries, std::u16string_view projectName,
-                            std::u16string_view outputName, const NameRules& names, bool pictures = false);
+                            std::u16string_view outputName, const NameRules& names, bool pictures = false,
+                            const std::function<bool(std::u16string_view name)>& isOther = {});
 
 // True when converting the project again would give the same file: the
 // output is a file that is not empty, and its last write (which the
@@ -59,7 +78,9 @@ bool IsUpToDate(const ProjectFiles& files);
 class UpToDateCheck {
  public:
   // `pictures`: the conversion makes pictures, which must be up to date too.
-  explicit UpToDateCheck(FolderLister& lister, bool pictures = false) : lister_(lister), pictures_(pictures) {}
+  // `others`: the program's other files, never inputs.
+  explicit UpToDateCheck(FolderLister& lister, bool pictures = false, OtherOwnFiles others = {})
+      : lister_(lister), pictures_(pictures), others_(std::move(others)) {}
   // `output` is the project's output, beside it.
   bool IsUpToDate(std::u16string_view project, std::u16string_view output);
 
@@ -68,5 +89,6 @@ class UpToDateCheck {
 
   FolderLister& lister_;
   const bool pictures_;
+  const OtherOwnFiles others_;
   std::map<std::u16string, FolderListing, std::less<>> listings_;
 };

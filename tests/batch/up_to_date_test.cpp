@@ -126,4 +126,22 @@ TEST(UpToDateCheck, FindsEachProjectsFilesInItsFoldersListing) {
   }
 }
 
+// A summary page written after a run, named like a project and beside it
+// (night.html and night.csv for night.cpr), is none of its inputs: the next
+// --update run leaves the project alone.
+TEST(UpToDateCheck, TheProgramsOtherFilesAreNoInputs) {
+  FakeFolders folders;
+  folders.Folder(u"D:\\lab", {
+                                 FileAt(u"night.cpr", Input(100, 100)),
+                                 FileAt(u"night.ctf", Output(200)),
+                                 FileAt(u"NIGHT.HTML", Input(300, 300)),
+                                 FileAt(u"night.csv", Input(300, 300)),
+                             });
+  UpToDateCheck withPage(folders, false, OtherOwnFiles({u"D:\\lab\\night.html", u"D:\\lab\\night.csv"}));
+  EXPECT_TRUE(withPage.IsUpToDate(u"D:\\lab\\night.cpr", u"D:\\lab\\night.ctf"));
+  UpToDateCheck otherPage(folders, false, OtherOwnFiles({u"D:\\elsewhere\\night.html", u"D:\\lab\\night.csv"}));
+  EXPECT_FALSE(otherPage.IsUpToDate(u"D:\\lab\\night.cpr", u"D:\\lab\\night.ctf"))
+      << "night.html here is not the page written elsewhere";
+}
+
 }  // namespace
