@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "text/path_parts.h"
 #include "watch/converter_lines.h"
 
 namespace {
@@ -17,6 +18,13 @@ std::optional<int> Seconds(std::u16string_view text) {
   }
   if (value < 1 || value > 86400) return std::nullopt;
   return value;
+}
+
+// A summary page is named FILE.html or FILE.htm: the page and its FILE.csv
+// never take the name of a project, its .ctf or anything else the user has.
+bool IsPageName(std::u16string_view path) {
+  const std::u16string_view name = FileNameOf(path);
+  return (HasExtension(name, u".html") && name.size() > 5) || (HasExtension(name, u".htm") && name.size() > 4);
 }
 
 }  // namespace
@@ -42,6 +50,13 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       line.dryRun = true;
     } else if (!optionsEnded && argument == kPictureOption) {
       line.picture = true;
+    } else if (!optionsEnded && argument == u"--summary") {
+      if (next + 1 == arguments.end() || !IsPageName(next[1])) {
+        line.problem = u"--summary needs the path of the page to write, a name ending in .html or .htm";
+        return line;
+      }
+      line.summary = *++next;
+      line.picture = true;  // the page shows each map's picture and the figures it carries
     } else if (!optionsEnded && argument == u"--watch") {
       watch = true;
     } else if (!optionsEnded && argument == kConverterOption) {
@@ -78,6 +93,10 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   if (watchConverter) {
     // The watch's own converter: its projects come on its input.
+    if (line.summary) {
+      line.problem = u"--watch-converter writes no summary page: the watch does";
+      return line;
+    }
     line.action = line.coreLibrary ? CommandLine::Action::WatchConverter : CommandLine::Action::UsageError;
     if (!line.coreLibrary) line.problem = u"--watch-converter needs --core-library";
     return line;
@@ -96,6 +115,10 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
     line.action = CommandLine::Action::Watch;
     return line;
   }
+  if (line.summary && line.dryRun) {
+    line.problem = u"--dry-run converts nothing and writes no summary page: it takes no --summary";
+    return line;
+  }
   if (timing) {
     line.problem = u"--settle, --rescan, --stall and --retry belong to --watch";
     return line;
@@ -110,9 +133,10 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
 
 std::u16string UsageText() {
   return u"Usage: vantorel-cli [--update] [--keep-going] [--dry-run] [--picture]\r\n"
-         u"                   [--core-library PATH] [--] PROJECT...\r\n"
+         u"                   [--summary FILE.html] [--core-library PATH] [--] PROJECT...\r\n"
          u"       vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS] [--stall SECONDS]\r\n"
-         u"                   [--retry SECONDS] [--picture] [--core-library PATH] [--] FOLDER...\r\n"
+         u"                   [--retry SECONDS] [--picture] [--summary FILE.html]\r\n"
+         u"                   [--core-library PATH] [--] FOLDER...\r\n"
          u"\r\n"
          u"Converts each project (.cpr) in turn into a Channel Text File beside it,\r\n"
          u"under the same name with the extension .ctf, and prints one line per\r\n"
@@ -164,6 +188,17 @@ std::u16string UsageText() {
          u"                    missing or older than its files is due too). A picture that\r\n"
          u"                    cannot be written is a failure of its project, whose .ctf\r\n"
          u"                    stands: it ends the run as any failure does, unless -k\r\n"
+         u"  --summary FILE.html\r\n"
+         u"                    after the run, write one page of every project it queued\r\n"
+         u"                    (converted, up to date, failed, stopped): its picture, its\r\n"
+         u"                    status, grid, step, points, indexed share, phases, mean\r\n"
+         u"                    band contrast and MAD, and its .ctf's size and time; the\r\n"
+         u"                    same rows go to FILE.csv beside it for a spreadsheet.\r\n"
+         u"                    Implies --picture (a project up to date whose picture lacks\r\n"
+         u"                    the figures is due). With --watch the page is written\r\n"
+         u"                    again after each set of conversions, at most every 10 s.\r\n"
+         u"                    A page that cannot be written is reported on stderr and\r\n"
+         u"                    gives exit code 1; the conversions stand\r\n"
          u"  --watch           run until stopped, converting each project under the\r\n"
          u"                    FOLDERs (and their subfolders) once it is finished: due by\r\n"
          u"                    --update's rules, its files unchanged for --settle seconds\r\n"

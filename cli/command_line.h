@@ -1,11 +1,11 @@
 // The console converter's command line:
-// `vantorel-cli [--update] [--keep-going] [--dry-run] [--core-library PATH]
-// [--] PROJECT...`, where a project may also be a folder or a wildcard
+// `vantorel-cli [--update] [--keep-going] [--dry-run] [--picture] [--summary FILE.html]
+// [--core-library PATH] [--] PROJECT...`, where a project may also be a folder or a wildcard
 // (expanded by the caller), or
 // `vantorel-cli --watch [--settle SECONDS] [--rescan SECONDS] [--stall SECONDS]
-// [--retry SECONDS] [--core-library PATH] [--] FOLDER...`. The watch starts the converter as
-// `vantorel-cli --watch-converter --core-library FILE` for each set of
-// finished projects, which it reads from the standard input.
+// [--retry SECONDS] [--picture] [--summary FILE.html] [--core-library PATH] [--] FOLDER...`. The watch starts the
+// converter as `vantorel-cli --watch-converter --core-library FILE` for each set of finished projects, which it reads
+// from the standard input.
 #pragma once
 
 #include <optional>
@@ -20,7 +20,10 @@ struct CommandLine {
   bool keepGoing = false;                // --keep-going: a project that fails is reported, the run goes on
   bool dryRun = false;                   // --dry-run: list the projects a run would convert, convert none
   bool picture = false;                  // --picture: each project also gets NAME.ctf.png
-  std::u16string problem;                // for UsageError
+  // --summary: the page of the run's projects (FILE.html, with FILE.csv
+  // beside it), as given; it implies --picture.
+  std::optional<std::u16string> summary;
+  std::u16string problem;  // for UsageError
   // --core-library: hklcore5.dll or its folder.
   std::optional<std::u16string> coreLibrary;
   // --watch: the folders are in `projects`; how long a project's files must

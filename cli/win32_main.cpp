@@ -26,6 +26,9 @@
 #include "numbers/fpu_control.h"
 #include "output/output_error.h"
 #include "output/output_path.h"
+#include "summary/batch_summary.h"
+#include "summary/summary_rows.h"
+#include "summary/win32_summary_files.h"
 #include "text/decimal_utf16.h"
 #include "vantorel_version.h"
 #include "win32/win32_full_path.h"
@@ -34,21 +37,49 @@
 namespace {
 
 // With --update: the projects whose output was not made from them as they
-// are now (batch/up_to_date.h); each one left out is named on stdout.
+// are now (batch/up_to_date.h); each one left out is named on stdout. For a
+// summary, a project is up to date only when its picture carries its
+// figures, which the summary then takes from it (its .ctf file is not read).
 std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, bool pictures, ConsoleText& out,
-                                        int& upToDate) {
+                                        int& upToDate, BatchSummary* summary, const std::optional<std::u16string>& page,
+                                        SummaryFiles& files) {
   std::vector<std::u16string> due;
   Win32FolderLister folders;
-  UpToDateCheck check(folders, pictures);
+  // The page and its CSV, written after each run, never make a project due.
+  UpToDateCheck check(folders, pictures, page ? OtherOwnFiles({*page, SummaryCsvPath(*page)}) : OtherOwnFiles());
   for (std::u16string& project : projects) {
-    if (check.IsUpToDate(project, OutputPathFor(project))) {
+    const std::u16string output = OutputPathFor(project);
+    std::optional<SummaryFigures> figures;
+    if (check.IsUpToDate(project, output) &&
+        (summary == nullptr || (figures = PictureFigures(files, PicturePathFor(output))))) {
       out.WriteLine(u"up to date: " + project);
+      if (summary != nullptr) summary->UpToDate(project, std::move(*figures));
       ++upToDate;
     } else {
       due.push_back(std::move(project));
     }
   }
   return due;
+}
+
+// Writes the summary page and its CSV; a page that cannot be written is
+// reported with its path and cause (the conversions stand) and makes the
+// run's exit code 1.
+ExitCode WriteSummaryPage(const BatchSummary& summary, const std::u16string& page, SummaryFiles& files,
+                          ExitCode exitCode, ConsoleText& out, ConsoleText& err) {
+  std::u16string failedPath;
+  try {
+    WriteSummary(summary.Rows(files), page, files, failedPath);
+  } catch (const OutputError& e) {
+    err.WriteLine(u"vantorel-cli: error: the summary could not be written: " + U16FromUtf8(e.what()) + u" (code " +
+                  DecimalUtf16(e.code()) + u")");
+    err.WriteLine(u"  file: " + failedPath);
+    if (!e.detail().empty()) err.WriteLine(u"  " + U16FromUtf8(e.detail()));
+    return exitCode == kAllConverted ? kRunError : exitCode;
+  }
+  out.WriteLine(u"Wrote " + page);
+  out.WriteLine(u"Wrote " + SummaryCsvPath(page));
+  return exitCode;
 }
 
 // The queue the command line's paths make: folders walked and wildcards
@@ -93,30 +124,52 @@ Queue BuildQueue(const std::vector<std::u16string>& paths, ConsoleText& err) {
 // failure of its project (with --keep-going also the projects left and the
 // count line), and the process then ends with exit code 1: nothing more is
 // converted by it, as the library may no longer work.
+// With a summary (`page`), the page is written before the count line, also
+// when a crash ends the run.
 ExitCode ConvertProjects(std::vector<std::u16string> projects, std::optional<int> upToDate, bool keepGoing,
-                         bool pictures, ConsoleText& out, ConsoleText& err) {
+                         bool pictures, BatchSummary* summary, const std::optional<std::u16string>& page,
+                         SummaryFiles& files, ConsoleText& out, ConsoleText& err) {
   ConsolePass pass(static_cast<int>(projects.size()), {.pictures = pictures, .timed = RunTimesWanted()});
-  ConsoleReport report(pass.Host(), out, err);
+  ConsoleReport consoleReport(pass.Host(), out, err);
+  if (summary != nullptr) summary->TellTo(consoleReport);
+  BatchReport& report = summary != nullptr ? static_cast<BatchReport&>(*summary) : consoleReport;
   const auto failedCount = [keepGoing](int failed) { return keepGoing ? std::optional<int>(failed) : std::nullopt; };
   const BatchResult result =
       pass.Run(std::move(projects), report, keepGoing, [&](const ProjectFailure& failure, const BatchPass& batch) {
-        report.Failed(failure);
+        consoleReport.Failed(failure);
         if (keepGoing && batch.Left().size() > 1) {
           err.WriteLine(u"vantorel-cli: the " + DecimalUtf16(static_cast<long long>(batch.Left().size() - 1)) +
                         u" project(s) after it were not converted.");
         }
+        if (summary != nullptr) {
+          summary->Crashed(failure);
+          WriteSummaryPage(*summary, *page, files, kRunError, out, err);
+        }
         out.WriteLine(CountLine(batch.Converted(), upToDate, failedCount(batch.FailedSoFar() + 1)));
       });
   pass.Host().ClearProgressLine();
+  ExitCode exitCode = ExitCodeFor(result);
+  if (summary != nullptr) exitCode = WriteSummaryPage(*summary, *page, files, exitCode, out, err);
   out.WriteLine(CountLine(result.converted, upToDate, failedCount(result.failed)));
-  return ExitCodeFor(result);
+  return exitCode;
 }
 
 int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   Queue queue = BuildQueue(line.projects, err);
   if (queue.failure) return *queue.failure;
+  Win32SummaryFiles summaryFiles;
+  std::optional<BatchSummary> summary;
+  std::optional<std::u16string> page;
+  if (line.summary) {
+    summary.emplace(queue.projects);
+    page = U16FromWide(FullPath(WideView(*line.summary)));
+  }
+  BatchSummary* const summaryOrNone = summary ? &*summary : nullptr;
   std::optional<int> upToDate;
-  if (line.update) queue.projects = ProjectsDue(std::move(queue.projects), line.picture, out, upToDate.emplace(0));
+  if (line.update) {
+    queue.projects = ProjectsDue(std::move(queue.projects), line.picture, out, upToDate.emplace(0), summaryOrNone, page,
+                                 summaryFiles);
+  }
   if (line.dryRun) {
     for (const std::u16string& project : queue.projects) out.WriteLine(project);
     return kAllConverted;
@@ -126,7 +179,8 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   // dry run, which converts nothing, needs none: a scheduler's machine may
   // list the work without the acquisition software).
   if (!BindCoreLibraryForConsole(line.coreLibrary, err)) return kRunError;
-  return ConvertProjects(std::move(queue.projects), upToDate, line.keepGoing, line.picture, out, err);
+  return ConvertProjects(std::move(queue.projects), upToDate, line.keepGoing, line.picture, summaryOrNone, page,
+                         summaryFiles, out, err);
 }
 
 }  // namespace

@@ -158,6 +158,11 @@ TEST_F(CliTest, UsageAndHelp) {
       {L"--version a.cpr", 0, "vantorel-cli " VANTOREL_VERSION "\r\n", ""},
       {L"a.cpr --core-library", 2, "", "--core-library needs the path of hklcore5.dll or of its folder"},
       {L"-- -dash.cpr", 0, "1 file(s) converted", ""},
+      // A page never takes the name of a project, its .ctf or other files.
+      {L"--summary a.cpr -- -dash.cpr", 2, "", "--summary needs the path of the page to write"},
+      {L"--summary .html -- -dash.cpr", 2, "", "--summary needs the path of the page to write"},
+      {L"--summary", 2, "", "--summary needs the path of the page to write"},
+      {L"-n --summary p.html -- -dash.cpr", 2, "", "it takes no --summary"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.arguments));
@@ -413,6 +418,52 @@ TEST_F(CliTest, UpdateConvertsOnlyProjectsNewerThanTheirOutput) {
 
   const ChildResult without = Run(L"newer.cpr");
   EXPECT_EQ(without.out, "Wrote " + Full("newer.ctf") + "\r\n1 file(s) converted\r\n") << "without --update";
+}
+
+// --summary: the page and its CSV after the count of projects; with
+// --update, a project up to date keeps its files and takes its figures from
+// its picture, unless its picture carries none (an earlier version's), which
+// makes it due; a page that cannot be written is named with its cause, and
+// the conversions stand.
+TEST_F(CliTest, TheSummaryPageOfARun) {
+  WriteProject("a.cpr"), WriteProject("b.cpr");
+  const ChildResult first = Run(L"--summary night.html a.cpr b.cpr");
+  EXPECT_EQ(first.exitCode, 0u) << first.err;
+  EXPECT_EQ(LinesStartingWith(first.out, "Wrote "),
+            (std::vector<std::string>{Full("a.ctf"), Full("a.ctf.png"), Full("b.ctf"), Full("b.ctf.png"),
+                                      Full("night.html"), Full("night.csv")}))
+      << first.out;
+  const std::string csv = ReadBytes(dir_ / "night.csv");
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte-order mark";
+  EXPECT_NE(csv.find("a.cpr"), std::string::npos) << csv;
+
+  // b's picture as an earlier version wrote it: no figures.
+  const std::string picture = ReadBytes(dir_ / "b.ctf.png");
+  const std::size_t figures = picture.find("iTXtVantorel");
+  ASSERT_NE(figures, std::string::npos);
+  std::string without = picture;
+  without.replace(figures, 4, "tEXt");  // another chunk, whose CRC no longer matches: no figures
+  WriteBytes(dir_ / "b.ctf.png", without);
+  const std::string aText = ReadBytes(dir_ / "a.ctf");
+  const ChildResult update = Run(L"--update --summary night.html a.cpr b.cpr");
+  EXPECT_EQ(update.exitCode, 0u) << update.err;
+  EXPECT_EQ(LinesStartingWith(update.out, "up to date: "), std::vector<std::string>{Full("a.cpr")}) << update.out;
+  EXPECT_EQ(LinesStartingWith(update.out, "Wrote "),
+            (std::vector<std::string>{Full("b.ctf"), Full("b.ctf.png"), Full("night.html"), Full("night.csv")}))
+      << "b, whose picture lacked the figures, is due";
+  EXPECT_EQ(ReadBytes(dir_ / "a.ctf"), aText);
+
+  const ChildResult again = Run(L"--update --summary night.html a.cpr b.cpr");
+  EXPECT_NE(again.out.find("0 file(s) converted, 2 up to date"), std::string::npos)
+      << "the page beside the projects makes none due: " << again.out;
+
+  const ChildResult unwritable = Run(L"--summary missing\\night.html a.cpr");
+  EXPECT_EQ(unwritable.exitCode, 1u);
+  EXPECT_EQ(LinesStartingWith(unwritable.out, "Wrote "), (std::vector<std::string>{Full("a.ctf"), Full("a.ctf.png")}));
+  EXPECT_NE(unwritable.out.find("1 file(s) converted"), std::string::npos) << unwritable.out;
+  EXPECT_NE(unwritable.err.find("the summary could not be written: "), std::string::npos) << unwritable.err;
+  EXPECT_NE(unwritable.err.find("(code 3)\r\n  file: " + Full("missing\\night.html")), std::string::npos)
+      << unwritable.err;
 }
 
 // A lab's week: a folder of 30 projects in 3 series, converted with --update,
