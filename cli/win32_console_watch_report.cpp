@@ -123,6 +123,16 @@ void ConsoleWatchReport::SubfolderUnreadable(std::u16string_view folder, std::u1
        u"The folder " + std::u16string(folder) + u" cannot be read and is passed over: " + std::u16string(problem));
 }
 
+void ConsoleWatchReport::SummaryNotWritten(std::u16string_view path, std::u16string_view text) {
+  Line(err_, u"error: the summary could not be written: " + std::u16string(text));
+  Line(err_, u"  file: " + std::u16string(path));
+  Line(err_, u"  It is written again after the next conversions; this is said again only if the cause changes.");
+}
+
+void ConsoleWatchReport::SummaryWrittenAgain(std::u16string_view page) {
+  Line(out_, u"The summary " + Quoted(page) + u" could be written again.");
+}
+
 void ConsoleWatchReport::Stopped(const WatchCounts& counts) {
   Line(out_, u"Stopped.");
   Line(out_, DecimalUtf16(counts.converted) + u" file(s) converted, " + DecimalUtf16(counts.failed) + u" failed");

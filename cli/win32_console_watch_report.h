@@ -22,6 +22,10 @@ class ConsoleWatchReport final : public WatchReport {
   void FolderBack(std::u16string_view folder) override;
   void SubfolderUnreadable(std::u16string_view folder, std::u16string_view problem) override;
   // The end: that it stopped, then the count line.
+  // The summary page (or its CSV, `path`) could not be written: said once
+  // for each cause; written again after that.
+  void SummaryNotWritten(std::u16string_view path, std::u16string_view text);
+  void SummaryWrittenAgain(std::u16string_view page);
   void Stopped(const WatchCounts& counts);
 
  private:

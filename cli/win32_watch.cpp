@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "cli/win32_console_core_library.h"
 #include "cli/win32_console_stop.h"
 #include "cli/win32_console_watch_report.h"
+#include "summary/summary_rows.h"
+#include "summary/win32_summary_files.h"
 #include "watch/project_watch.h"
 #include "watch/watch_loop.h"
+#include "watch/watch_summary.h"
 #include "watch/win32_change_source.h"
 #include "watch/win32_converter_process.h"
 #include "watch/win32_input_probe.h"
@@ -35,12 +39,16 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
   const std::optional<std::u16string> library = BindCoreLibraryForConsole(line.coreLibrary, err);
   if (!library) return kRunError;
 
+  const std::optional<std::u16string> page =
+      line.summary ? std::optional(U16FromWide(FullPath(WideView(*line.summary)))) : std::nullopt;
   const WatchSettings settings{.settleMilliseconds = 1000ull * static_cast<std::uint64_t>(line.settleSeconds),
                                .rescanMilliseconds = 1000ull * static_cast<std::uint64_t>(line.rescanSeconds),
                                .presenceMilliseconds = WatchSettings{}.presenceMilliseconds,
                                .pictures = line.picture,
                                .firstPauseMilliseconds = 1000ull * static_cast<std::uint64_t>(line.retrySeconds),
-                               .longestPauseMilliseconds = WatchSettings{}.longestPauseMilliseconds};
+                               .longestPauseMilliseconds = WatchSettings{}.longestPauseMilliseconds,
+                               // The page and its CSV never make a project due.
+                               .others = page ? OtherOwnFiles({*page, SummaryCsvPath(*page)}) : OtherOwnFiles()};
   ConsoleStop stop;
   Win32FolderLister lister;
   Win32InputProbe probe;
@@ -51,9 +59,17 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
   Win32ChangeSource changes(stop.Event());
   Win32ConverterProcess converter(ModuleFileName(nullptr), *library, line.picture, stop.Event(),
                                   1000ull * static_cast<std::uint64_t>(line.stallSeconds));
+  Win32SummaryFiles summaryFiles;
+  std::optional<WatchSummary> summary;
+  if (page) {
+    summary.emplace(
+        *page, summaryFiles,
+        [&report](std::u16string_view path, std::u16string_view text) { report.SummaryNotWritten(path, text); },
+        [&report](std::u16string_view page) { report.SummaryWrittenAgain(page); });
+  }
   const WatchCounts counts = RunWatch(
       folders, watch, settings, changes, converter, report, [] { return GetTickCount64(); },
-      [&stop] { return stop.Requested(); });
+      [&stop] { return stop.Requested(); }, summary ? &*summary : nullptr);
   report.Stopped(counts);
   return stop.Why() == ConsoleStop::Cause::kInterrupted ? kInterrupted : kAllConverted;
 }

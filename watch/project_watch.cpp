@@ -247,7 +247,10 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
     const std::u16string prefix = stem + u'.';
     for (auto it = std::lower_bound(folder.entries.begin(), folder.entries.end(), prefix, byKey);
          it != folder.entries.end() && it->key.starts_with(prefix); ++it) {
-      if (it->isFolder || !IsProjectInput(it->name, project.name, names)) continue;
+      if (it->isFolder || !IsProjectInput(it->name, project.name, names) ||
+          settings_.others.Holds(path, it->name, names)) {
+        continue;
+      }
       files.companions.push_back(it->times);
       signature.Add(it->times);
       inputs.push_back(JoinPath(path, it->name));
@@ -276,7 +279,9 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
       state.pause = 0;
     }
     const bool failedAsIs = state.failedWith && *state.failedWith == state.signature;
-    if (!state.handedOut && !failedAsIs && !IsUpToDate(files)) {
+    state.upToDate = IsUpToDate(files);
+    state.path = inputs.front();
+    if (!state.handedOut && !failedAsIs && !state.upToDate) {
       const std::uint64_t settled = std::max(state.quietSince + settings_.settleMilliseconds, state.pausedUntil);
       if (now < settled) {
         check = std::min(check.value_or(settled), settled);
@@ -380,6 +385,15 @@ std::size_t ProjectWatch::Held() const {
   std::size_t held = checks_.size() + changed_.size();
   for (const auto& [key, folder] : folders_) held += 1 + folder.entries.size() + folder.projects.size();
   return held;
+}
+
+std::vector<ProjectWatch::Project> ProjectWatch::Projects() const {
+  std::vector<Project> projects;
+  for (const auto& [key, folder] : folders_) {
+    for (const auto& [name, state] : folder.projects)
+      projects.push_back({.path = state.path, .upToDate = state.upToDate});
+  }
+  return projects;
 }
 
 std::vector<std::u16string> ProjectWatch::LostFolders() const {

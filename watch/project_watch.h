@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "batch/project_walk.h"
+#include "batch/up_to_date.h"
 
 struct WatchSettings {
   std::uint64_t settleMilliseconds = 30'000;
@@ -61,6 +62,9 @@ struct WatchSettings {
   // tried again; it doubles with each such failure, up to the longest.
   std::uint64_t firstPauseMilliseconds = 60'000;
   std::uint64_t longestPauseMilliseconds = 3'600'000;
+  // The program's other files (the summary page and its CSV): never a
+  // project's input, so that writing them makes no project due.
+  OtherOwnFiles others{};
 };
 
 // What the watch says of its folders (printed with the time by the console).
@@ -122,6 +126,14 @@ class ProjectWatch {
   // The watched folders that are lost now.
   std::vector<std::u16string> LostFolders() const;
 
+  // Every project under the watched folders as last listed (a summary's
+  // rows), by folder and name, and whether its outputs were up to date then.
+  struct Project {
+    std::u16string path;
+    bool upToDate = false;
+  };
+  std::vector<Project> Projects() const;
+
  private:
   struct Entry {
     std::u16string name;
@@ -140,6 +152,8 @@ class ProjectWatch {
     std::uint64_t pause = 0;                     // the last pause, doubled on the next
     std::uint64_t causeHash = 0;                 // of the last failure's cause, 0 for none
     bool handedOut = false;
+    bool upToDate = false;  // by the last listing
+    std::u16string path{};  // the project's own, as listed
   };
   struct Folder {
     std::vector<Entry> entries;                       // sorted by key

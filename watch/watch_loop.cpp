@@ -81,15 +81,25 @@ class NotificationAsks {
 
 WatchCounts RunWatch(const std::vector<std::u16string>& folders, ProjectWatch& watch, const WatchSettings& settings,
                      ChangeSource& changes, WatchConverter& converter, WatchReport& report,
-                     const std::function<std::uint64_t()>& now, const std::function<bool()>& stopRequested) {
+                     const std::function<std::uint64_t()>& now, const std::function<bool()>& stopRequested,
+                     WatchPage* page) {
   report.Started(folders, settings);
   NotificationAsks asks(changes, report);
   for (const std::u16string& folder : folders) asks.Start(folder, now());
   WatchCounts counts;
   std::vector<std::u16string> lost;
   std::u16string converterEnding;  // the cause last said for every project, until a conversion succeeds
+  // The page is due once the folders are listed, then after conversions,
+  // not sooner than an interval after the last.
+  bool pageDue = page != nullptr;
+  std::uint64_t pageAt = 0;
   while (!stopRequested()) {
     std::vector<std::u16string> ready = watch.Ready(now());
+    if (pageDue && now() >= pageAt) {
+      page->Write(watch.Projects());
+      pageDue = false;
+      pageAt = now() + kPageIntervalMilliseconds;
+    }
 
     // A watched folder that is back gets its notifications again.
     std::vector<std::u16string> lostNow = watch.LostFolders();
@@ -114,6 +124,7 @@ WatchCounts RunWatch(const std::vector<std::u16string>& folders, ProjectWatch& w
     if (!ready.empty()) {
       converter.Convert(ready, [&](const WatchOutcome& outcome) {
         const std::uint64_t time = now();
+        if (page != nullptr) page->Outcome(outcome);
         switch (outcome.kind) {
           case WatchOutcome::Kind::kConverted: {
             if (outcome.outputs.pictureError.empty()) {
@@ -176,11 +187,12 @@ WatchCounts RunWatch(const std::vector<std::u16string>& folders, ProjectWatch& w
             break;
         }
       });
+      pageDue = page != nullptr;
       continue;  // their folders are listed again at once
     }
 
     const std::uint64_t time = now();
-    const std::uint64_t due = std::min(watch.NextDue(), asks.NextDue());
+    const std::uint64_t due = std::min({watch.NextDue(), asks.NextDue(), pageDue ? pageAt : UINT64_MAX});
     if (due <= time) continue;
     const FolderChanges changed = changes.Wait(std::min(due - time, kLongestWaitMilliseconds));
     for (const FolderChanges::Change& change : changed.changes) {
@@ -190,5 +202,7 @@ WatchCounts RunWatch(const std::vector<std::u16string>& folders, ProjectWatch& w
     for (const std::u16string& folder : changed.listWhole) watch.ListWhole(folder);
     for (const std::u16string& folder : changed.ended) asks.Ended(folder, now());
   }
+  // The last conversions are on the page the watch leaves.
+  if (pageDue) page->Write(watch.Projects());
   return counts;
 }

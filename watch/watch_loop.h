@@ -93,6 +93,20 @@ class WatchReport : public WatchFolderReport {
   virtual void Unfinished(std::u16string_view project, std::int32_t mode) = 0;
 };
 
+// The watch's summary page (--summary): told what became of each project
+// handed out, and written with every project the watch knows at the start,
+// then after each set of conversions, at most once per
+// kPageIntervalMilliseconds while conversions go on, and at the stop when
+// conversions came since the last.
+class WatchPage {
+ public:
+  virtual ~WatchPage() = default;
+  virtual void Outcome(const WatchOutcome& outcome) = 0;
+  virtual void Write(const std::vector<ProjectWatch::Project>& projects) = 0;
+};
+
+inline constexpr std::uint64_t kPageIntervalMilliseconds = 10'000;
+
 struct WatchCounts {
   int converted = 0;
   // Crashes included, and conversions whose picture could not be written
@@ -109,7 +123,9 @@ inline constexpr std::uint64_t kLongestAskMilliseconds = 60'000;
 inline constexpr int kAsksBeforeSaid = 3;
 
 // Runs until `stopRequested` answers true; answers what was converted and
-// failed. `now` is a steady clock in milliseconds.
+// failed. `now` is a steady clock in milliseconds. `page`: none without a
+// summary page.
 WatchCounts RunWatch(const std::vector<std::u16string>& folders, ProjectWatch& watch, const WatchSettings& settings,
                      ChangeSource& changes, WatchConverter& converter, WatchReport& report,
-                     const std::function<std::uint64_t()>& now, const std::function<bool()>& stopRequested);
+                     const std::function<std::uint64_t()>& now, const std::function<bool()>& stopRequested,
+                     WatchPage* page = nullptr);

@@ -393,6 +393,29 @@ TEST_F(WatchTest, APictureHeldOpenIsSaidOnceCountedAsFailedAndWrittenOnceLetGo) 
   EXPECT_NE(ReadBytes(lab_ / "map1.ctf.png"), "a viewer's");
 }
 
+// --summary: the page (in the watched folder, named like a project) shows
+// every project from the start and gains a row when a new project is
+// converted; writing it makes no project due again.
+TEST_F(WatchTest, TheSummaryPageGainsARowWhenANewProjectIsConverted) {
+  WriteBytes(lab_ / "a.cpr", SmallProject());
+  StartWatch(L"--summary \"" + (lab_ / "a.html").wstring() + L"\" ");
+  const auto rowOf = [&](const std::string& project) {
+    for (const std::string& row : Lines(ReadShared(lab_ / "a.csv"))) {
+      if (row.find(project + ",") != std::string::npos) return row;
+    }
+    return std::string();
+  };
+  ASSERT_TRUE(WaitFor([&] { return rowOf("a.cpr").find(",Converted,") != std::string::npos; })) << OutText();
+  WriteBytes(lab_ / "b.cpr", SmallProject());
+  ASSERT_TRUE(WaitFor([&] { return rowOf("b.cpr").find(",Converted,") != std::string::npos; }))
+      << OutText() << ErrText();
+  Quiet();
+  EXPECT_EQ(Count(Wrote(), Full("a.ctf")), 1u) << "the page beside a.cpr made it due again: " << OutText();
+  EXPECT_NE(ReadShared(lab_ / "a.html").find("b.cpr"), std::string::npos);
+  EXPECT_EQ(Starting(Err(), "error: ").size(), 0u) << ErrText();
+  Interrupt();
+}
+
 // The core library renamed away while the watch runs (an update): each
 // converter ends before it converts anything; that is said once for all,
 // and once the library is back the waiting projects are converted.

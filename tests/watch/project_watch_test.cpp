@@ -574,6 +574,75 @@ TEST_F(WatchLoopTest, AProjectWhoseNameIsNotValidUnicodeIsSaidOnceAndPassedOver)
   EXPECT_EQ(counts.failed, 1);
 }
 
+// The summary page: written once the folders are listed (every project,
+// converted or not), after each set of conversions but at most once per
+// interval while they go on, and at the stop when conversions came since;
+// writing it (a page named like a project, beside it) makes no project due.
+class RecordingPage final : public WatchPage {
+ public:
+  explicit RecordingPage(FakeDisk& disk) : disk_(disk) {}
+  struct Written {
+    std::uint64_t at = 0;
+    std::vector<std::u16string> projects;
+  };
+  std::vector<Written> written;
+  std::vector<std::u16string> told;
+  std::u16string page;  // written on the disk as the page is
+
+  void Outcome(const WatchOutcome& outcome) override { told.push_back(outcome.project); }
+  void Write(const std::vector<ProjectWatch::Project>& projects) override {
+    Written w{.at = disk_.now, .projects = {}};
+    for (const ProjectWatch::Project& project : projects) w.projects.push_back(project.path);
+    written.push_back(std::move(w));
+    if (!page.empty()) disk_.Write(page, 1000);
+  }
+
+ private:
+  FakeDisk& disk_;
+};
+
+TEST_F(WatchLoopTest, TheSummaryPageIsWrittenAtTheStartAfterConversionsAtMostOnceAnIntervalAndAtTheStop) {
+  RecordingPage page(disk);
+  page.page = u"D:\\lab\\a.html";  // named like a project, beside it
+  settings.others = OtherOwnFiles({page.page, u"D:\\lab\\a.csv"});
+  disk.Write(a, 10);
+  // a is converted at 1 s and b at 4 s, both within the interval after the
+  // first page; c at 16 s.
+  changes.script.emplace(3'000, [&] { disk.Write(b, 10), changes.pending.push_back({u"D:\\lab", u"b.cpr"}); });
+  changes.script.emplace(15'000, [&] { disk.Write(c, 10), changes.pending.push_back({u"D:\\lab", u"c.cpr"}); });
+  const WatchCounts counts = [&] {
+    ProjectWatch watch({u"D:\\lab"}, disk, disk, report, settings, [] { return 0.0; });
+    return RunWatch(
+        {u"D:\\lab"}, watch, settings, changes, converter, report, [&] { return disk.now; },
+        [&] { return disk.now >= 40'000; }, &page);
+  }();
+  EXPECT_EQ(counts.converted, 3);
+  EXPECT_EQ(converter.handedOut, (std::vector<std::u16string>{a, b, c})) << "the page made none due again";
+  EXPECT_EQ(page.told, (std::vector<std::u16string>{a, b, c}));
+  ASSERT_EQ(page.written.size(), 3u);
+  EXPECT_EQ(page.written[0].at, 0u);
+  EXPECT_EQ(page.written[0].projects, std::vector<std::u16string>{a}) << "a project not converted yet is shown";
+  EXPECT_EQ(page.written[1].at, kPageIntervalMilliseconds) << "a and b, one page, an interval after the first";
+  EXPECT_EQ(page.written[1].projects, (std::vector<std::u16string>{a, b}));
+  EXPECT_EQ(page.written[2].at, 2 * kPageIntervalMilliseconds) << "c";
+  EXPECT_EQ(page.written[2].projects, (std::vector<std::u16string>{a, b, c}));
+}
+
+TEST_F(WatchLoopTest, TheLastConversionsAreOnThePageAtTheStop) {
+  RecordingPage page(disk);
+  disk.Write(a, 10);
+  changes.script.emplace(3'000, [&] { disk.Write(b, 10), changes.pending.push_back({u"D:\\lab", u"b.cpr"}); });
+  {
+    ProjectWatch watch({u"D:\\lab"}, disk, disk, report, settings, [] { return 0.0; });
+    RunWatch(
+        {u"D:\\lab"}, watch, settings, changes, converter, report, [&] { return disk.now; },
+        [&] { return disk.now >= 5'000; }, &page);
+  }
+  ASSERT_EQ(page.written.size(), 2u) << "at the start and at the stop";
+  EXPECT_EQ(page.written[1].projects, (std::vector<std::u16string>{a, b}));
+  EXPECT_EQ(page.told, (std::vector<std::u16string>{a, b})) << "b, converted at 4 s, is on the page left";
+}
+
 // A share's session reset ends the pending notifications with an error
 // while the folder stays reachable: they are asked for again, less and less
 // often, and after three asks in vain the folder is said to rely on its
