@@ -54,18 +54,12 @@ struct Column {
   const char* sort;
 };
 constexpr Column kColumns[] = {
-    {"Picture", "picture", nullptr},
-    {"Project", "project", "text"},
-    {"Folder", "folder", "text"},
-    {"Status", "status", "text"},
-    {"Grid (X \xc3\x97 Y cells)", "grid", "number"},
-    {"Step", "step", "number"},
-    {"Points", "points", "number"},
-    {"Indexed", "indexed", "number"},
-    {"Phases", "phases", "text"},
-    {"Mean band contrast", "contrast", "number"},
-    {"Mean MAD", "mad", "number"},
-    {".ctf size", "size", "number"},
+    {"Picture", "picture", nullptr},    {"Project", "project", "text"},
+    {"Folder", "folder", "text"},       {"Status", "status", "text"},
+    {"Grid (cells)", "grid", "number"}, {"Step", "step", "number"},
+    {"Points", "points", "number"},     {"Indexed", "indexed", "number"},
+    {"Phases", "phases", "text"},       {"Mean band contrast", "contrast", "number"},
+    {"Mean MAD", "mad", "number"},      {".ctf size", "size", "number"},
     {".ctf time", "time", "text"},
 };
 
@@ -137,8 +131,8 @@ h1 { font-size: 20px; margin: 0 0 4px; }
 #controls { margin: 0 0 12px; display: flex; gap: 24px; flex-wrap: wrap; align-items: center; }
 #controls[hidden] { display: none; }
 table { border-collapse: collapse; }
-th, td { border-bottom: 1px solid #ddd; padding: 4px 8px; text-align: left; vertical-align: top; }
-th { position: sticky; top: 0; background: #f3f3f3; white-space: nowrap; }
+th, td { border-bottom: 1px solid #ddd; padding: 4px 6px; text-align: left; vertical-align: top; }
+th { position: sticky; top: 0; background: #f3f3f3; }
 th.sortable { cursor: pointer; user-select: none; }
 th[aria-sort=ascending]::after { content: " \25B2"; }
 th[aria-sort=descending]::after { content: " \25BC"; }
@@ -146,9 +140,9 @@ td.picture img { width: 128px; height: 72px; object-fit: contain; background: #e
 td.grid, td.step, td.points, td.indexed, td.contrast, td.mad, td.size { text-align: right; white-space: nowrap; }
 td.time { white-space: nowrap; }
 td.project { min-width: 9em; }
-td.folder { max-width: 20em; overflow-wrap: anywhere; color: #444; }
+td.folder { min-width: 12em; max-width: 24em; overflow-wrap: anywhere; color: #444; }
 td.phases div { white-space: nowrap; }
-.message { color: #a00; min-width: 14em; max-width: 28em; }
+.message { color: #a00; min-width: 12em; max-width: 28em; }
 tr.low td { background: #fde3e3; }
 tr.low td.indexed { font-weight: bold; color: #a00; }
 )";
