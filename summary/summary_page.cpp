@@ -124,6 +124,23 @@ void Row(std::string& out, const SummaryRow& row, std::u16string_view pageFolder
   out += "</tr>\n";
 }
 
+// "6 projects (4 converted, 1 up to date, 1 failed)": the statuses there are.
+std::string Counts(const std::vector<SummaryRow>& rows) {
+  std::string text = std::to_string(rows.size()) + (rows.size() == 1 ? " project" : " projects");
+  std::string counts;
+  for (const SummaryStatus status : {SummaryStatus::Converted, SummaryStatus::UpToDate, SummaryStatus::Failed,
+                                     SummaryStatus::Crashed, SummaryStatus::Stopped, SummaryStatus::Waiting}) {
+    std::size_t count = 0;
+    for (const SummaryRow& row : rows) count += row.status == status ? 1 : 0;
+    if (count == 0) continue;
+    if (!counts.empty()) counts += ", ";
+    std::string name = StatusText(status);
+    name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    counts += std::to_string(count) + ' ' + name;
+  }
+  return counts.empty() ? text : text + " (" + counts + ")";
+}
+
 constexpr char kStyle[] = R"(
 body { font-family: system-ui, "Segoe UI", Arial, sans-serif; font-size: 14px; margin: 16px; color: #1b1b1b; }
 h1 { font-size: 20px; margin: 0 0 4px; }
@@ -238,8 +255,7 @@ std::string SummaryPageHtml(const std::vector<SummaryRow>& rows, std::u16string_
          "</title>\n<style>";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n";
-  out += "<h1>Maps</h1>\n<p class=\"made\">" + std::to_string(rows.size()) +
-         (rows.size() == 1 ? " project" : " projects") + ", made " + Escaped(madeAt) + ". <a href=\"" +
+  out += "<h1>Maps</h1>\n<p class=\"made\">" + Counts(rows) + ", made " + Escaped(madeAt) + ". <a href=\"" +
          Escaped(RelativeLink(pageFolder, SummaryCsvPath(pagePath))) + "\">The same as CSV</a>.</p>\n";
   out +=
       "<div id=\"controls\" hidden>"
