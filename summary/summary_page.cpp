@@ -159,7 +159,7 @@ td.time { white-space: nowrap; }
 td.project { min-width: 9em; }
 td.folder { min-width: 12em; max-width: 24em; overflow-wrap: anywhere; color: #444; }
 td.phases div { white-space: nowrap; }
-.message { color: #a00; min-width: 12em; max-width: 28em; }
+.message { color: #a00; min-width: 12em; max-width: 28em; white-space: pre-line; }
 tr.low td { background: #fde3e3; }
 tr.low td.indexed { font-weight: bold; color: #a00; }
 )";
