@@ -4,6 +4,7 @@
 // bytes, and its lines become numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ enum class FiguresScan {
 // number of them), for the uncompressed iTXt chunk of keyword
 // kFiguresKeyword. Reads nothing outside the view, whatever the bytes.
 FiguresScan FindFiguresText(std::string_view fileStart, std::string& text);
+
+// How far into a picture a reader looks for its figures: this program
+// writes them right after the image's header (a few KB), so a picture whose
+// search still needs more bytes after its first MB is taken as one without
+// figures, rather than read whole because a damaged length says so.
+inline constexpr std::size_t kFiguresSearchLimit = std::size_t{1} << 20;
 
 // A map's figures as a summary shows them.
 struct SummaryFigures {

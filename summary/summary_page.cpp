@@ -54,18 +54,12 @@ struct Column {
   const char* sort;
 };
 constexpr Column kColumns[] = {
-    {"Picture", "picture", nullptr},
-    {"Project", "project", "text"},
-    {"Folder", "folder", "text"},
-    {"Status", "status", "text"},
-    {"Grid (X \xc3\x97 Y cells)", "grid", "number"},
-    {"Step", "step", "number"},
-    {"Points", "points", "number"},
-    {"Indexed", "indexed", "number"},
-    {"Phases", "phases", "text"},
-    {"Mean band contrast", "contrast", "number"},
-    {"Mean MAD", "mad", "number"},
-    {".ctf size", "size", "number"},
+    {"Picture", "picture", nullptr},    {"Project", "project", "text"},
+    {"Folder", "folder", "text"},       {"Status", "status", "text"},
+    {"Grid (cells)", "grid", "number"}, {"Step", "step", "number"},
+    {"Points", "points", "number"},     {"Indexed", "indexed", "number"},
+    {"Phases", "phases", "text"},       {"Mean band contrast", "contrast", "number"},
+    {"Mean MAD", "mad", "number"},      {".ctf size", "size", "number"},
     {".ctf time", "time", "text"},
 };
 
@@ -130,6 +124,23 @@ void Row(std::string& out, const SummaryRow& row, std::u16string_view pageFolder
   out += "</tr>\n";
 }
 
+// "6 projects (4 converted, 1 up to date, 1 failed)": the statuses there are.
+std::string Counts(const std::vector<SummaryRow>& rows) {
+  std::string text = std::to_string(rows.size()) + (rows.size() == 1 ? " project" : " projects");
+  std::string counts;
+  for (const SummaryStatus status : {SummaryStatus::Converted, SummaryStatus::UpToDate, SummaryStatus::Failed,
+                                     SummaryStatus::Crashed, SummaryStatus::Stopped, SummaryStatus::Waiting}) {
+    std::size_t count = 0;
+    for (const SummaryRow& row : rows) count += row.status == status ? 1 : 0;
+    if (count == 0) continue;
+    if (!counts.empty()) counts += ", ";
+    std::string name = StatusText(status);
+    name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    counts += std::to_string(count) + ' ' + name;
+  }
+  return counts.empty() ? text : text + " (" + counts + ")";
+}
+
 constexpr char kStyle[] = R"(
 body { font-family: system-ui, "Segoe UI", Arial, sans-serif; font-size: 14px; margin: 16px; color: #1b1b1b; }
 h1 { font-size: 20px; margin: 0 0 4px; }
@@ -137,8 +148,8 @@ h1 { font-size: 20px; margin: 0 0 4px; }
 #controls { margin: 0 0 12px; display: flex; gap: 24px; flex-wrap: wrap; align-items: center; }
 #controls[hidden] { display: none; }
 table { border-collapse: collapse; }
-th, td { border-bottom: 1px solid #ddd; padding: 4px 8px; text-align: left; vertical-align: top; }
-th { position: sticky; top: 0; background: #f3f3f3; white-space: nowrap; }
+th, td { border-bottom: 1px solid #ddd; padding: 4px 6px; text-align: left; vertical-align: top; }
+th { position: sticky; top: 0; background: #f3f3f3; }
 th.sortable { cursor: pointer; user-select: none; }
 th[aria-sort=ascending]::after { content: " \25B2"; }
 th[aria-sort=descending]::after { content: " \25BC"; }
@@ -146,9 +157,9 @@ td.picture img { width: 128px; height: 72px; object-fit: contain; background: #e
 td.grid, td.step, td.points, td.indexed, td.contrast, td.mad, td.size { text-align: right; white-space: nowrap; }
 td.time { white-space: nowrap; }
 td.project { min-width: 9em; }
-td.folder { max-width: 20em; overflow-wrap: anywhere; color: #444; }
+td.folder { min-width: 12em; max-width: 24em; overflow-wrap: anywhere; color: #444; }
 td.phases div { white-space: nowrap; }
-.message { color: #a00; min-width: 14em; max-width: 28em; }
+.message { color: #a00; min-width: 12em; max-width: 28em; white-space: pre-line; }
 tr.low td { background: #fde3e3; }
 tr.low td.indexed { font-weight: bold; color: #a00; }
 )";
@@ -244,8 +255,7 @@ std::string SummaryPageHtml(const std::vector<SummaryRow>& rows, std::u16string_
          "</title>\n<style>";
   out += kStyle;
   out += "</style>\n</head>\n<body>\n";
-  out += "<h1>Maps</h1>\n<p class=\"made\">" + std::to_string(rows.size()) +
-         (rows.size() == 1 ? " project" : " projects") + ", made " + Escaped(madeAt) + ". <a href=\"" +
+  out += "<h1>Maps</h1>\n<p class=\"made\">" + Counts(rows) + ", made " + Escaped(madeAt) + ". <a href=\"" +
          Escaped(RelativeLink(pageFolder, SummaryCsvPath(pagePath))) + "\">The same as CSV</a>.</p>\n";
   out +=
       "<div id=\"controls\" hidden>"

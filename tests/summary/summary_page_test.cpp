@@ -74,7 +74,9 @@ TEST(SummaryPage, EachRowsCellsEscapedAndLinked) {
   EXPECT_TRUE(Has(rows[5], "<td class=\"status\">Waiting</td>"));
 
   // The page's own parts: its CSV beside it, when it was made, a heading row.
-  EXPECT_TRUE(Has(page, "6 projects, made 2026-12-18 07:30:00. <a href=\"night.csv\">"));
+  EXPECT_TRUE(Has(page,
+                  "6 projects (1 converted, 1 up to date, 1 failed, 1 crashed, 1 stopped, 1 waiting), made 2026-12-18 "
+                  "07:30:00. <a href=\"night.csv\">"));
   EXPECT_TRUE(Has(page,
                   "<thead><tr><th data-col=\"picture\">Picture</th><th data-col=\"project\" "
                   "data-sort=\"text\">Project</th>"));

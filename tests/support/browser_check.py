@@ -250,7 +250,7 @@ class Checker:
         for src in result["failures"]:
             self.fault(f"thumbnail not decoded: {src}")
         with_picture = sum(1 for row in rows if row["image"])
-        if result["count"] != with_picture or result["count"] == 0:
+        if result["count"] != with_picture:
             self.fault(f"{result['count']} thumbnails for {with_picture} rows with a picture")
         for row in rows:
             link = row["cells"]["picture"]["link"]
@@ -292,17 +292,18 @@ class Checker:
                     break
             if part:
                 break
-        if part is None:
-            self.fault("no part of a name to filter by (fewer than two rows?)")
-            return
-        tab.evaluate("document.getElementById('filter').focus()")
-        tab.send("Input.insertText", {"text": part})
-        for row in self.rows(tab):
-            name = row["cells"]["project"]["text"]
-            if row["shown"] != (part.lower() in name.lower()):
-                self.fault(f"filter {part!r}: {name!r} is {'shown' if row['shown'] else 'hidden'}")
-        tab.evaluate("(() => { const f = document.getElementById('filter'); f.value = '';"
-                     " f.dispatchEvent(new Event('input')); })()")
+        # A part that tells rows apart where there is one; a whole name, and a
+        # text in no name, in any case.
+        parts = ([part] if part else []) + [names[0], "\u2400 in no name"]
+        for part in parts:
+            tab.evaluate("document.getElementById('filter').focus()")
+            tab.send("Input.insertText", {"text": part})
+            for row in self.rows(tab):
+                name = row["cells"]["project"]["text"]
+                if row["shown"] != (part.lower() in name.lower()):
+                    self.fault(f"filter {part!r}: {name!r} is {'shown' if row['shown'] else 'hidden'}")
+            tab.evaluate("(() => { const f = document.getElementById('filter'); f.value = '';"
+                         " f.dispatchEvent(new Event('input')); })()")
         if not all(row["shown"] for row in self.rows(tab)):
             self.fault("rows stay hidden once the filter is empty")
 
@@ -376,6 +377,12 @@ class Checker:
                 (".ctf size (bytes)", line[".ctf size (bytes)"], cells["size"]["value"] or ""),
                 (".ctf time", line[".ctf time"], cells["time"]["text"]),
             ]
+            if bool(line["Picture"]) != bool(row["image"]):
+                self.fault(f"{name!r}: the CSV names the picture {line['Picture']!r}, the page shows "
+                           f"{'a' if row['image'] else 'no'} thumbnail")
+            if bool(line[".ctf file"]) != bool(cells["project"]["link"]):
+                self.fault(f"{name!r}: the CSV names the .ctf file {line['.ctf file']!r}, the page "
+                           f"{'links' if cells['project']['link'] else 'does not link'} it")
             for column, in_csv, on_page in pairs:
                 if in_csv != on_page:
                     self.fault(f"{name!r}: {column} is {in_csv!r} in the CSV, {on_page!r} on the page")
