@@ -91,11 +91,15 @@ const FolderListing& UpToDateCheck::ListingOf(std::u16string_view folder) {
 }
 
 bool UpToDateCheck::IsUpToDate(std::u16string_view project, std::u16string_view output) {
+  const std::optional<ProjectFiles> files = FilesOf(project, output);
+  return files && ::IsUpToDate(*files);
+}
+
+std::optional<ProjectFiles> UpToDateCheck::FilesOf(std::u16string_view project, std::u16string_view output) {
   const std::u16string_view folder = FolderOf(project);
-  if (FolderOf(output) != folder) return false;  // never so: the output lies beside its project
+  if (FolderOf(output) != folder) return std::nullopt;  // never so: the output lies beside its project
   const FolderListing& listing = ListingOf(folder);
-  if (!listing.problem.empty()) return false;
-  return ::IsUpToDate(
-      ProjectFilesIn(listing.entries, FileNameOf(project), FileNameOf(output), lister_.Names(), pictures_,
-                     [&](std::u16string_view name) { return others_.Holds(folder, name, lister_.Names()); }));
+  if (!listing.problem.empty()) return std::nullopt;
+  return ProjectFilesIn(listing.entries, FileNameOf(project), FileNameOf(output), lister_.Names(), pictures_,
+                        [&](std::u16string_view name) { return others_.Holds(folder, name, lister_.Names()); });
 }

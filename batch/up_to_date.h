@@ -83,6 +83,9 @@ class UpToDateCheck {
       : lister_(lister), pictures_(pictures), others_(std::move(others)) {}
   // `output` is the project's output, beside it.
   bool IsUpToDate(std::u16string_view project, std::u16string_view output);
+  // The project's files as its folder's listing shows them (for what is said
+  // of a project up to date); none when the folder cannot be listed.
+  std::optional<ProjectFiles> FilesOf(std::u16string_view project, std::u16string_view output);
 
  private:
   const FolderListing& ListingOf(std::u16string_view folder);

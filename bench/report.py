@@ -2,6 +2,8 @@
 where the console converter's time goes, and the watch's idle cost."""
 from measured import median, pairwise_median
 from bench_settings import ALL_THREADS, CPUS, DISK, RAM_DISK, RUN_TIMES_PARTS, SIZES, TINY
+import statistics
+import summary_cost
 import watch_cost
 
 ROWS = [  # label, title, threads
@@ -212,6 +214,17 @@ def make(suite, forms):
         per = watch["per_10_minutes"]["watch"]
         row("the watch's CPU per 10 minutes, idle, rescan every 300 s (its process; the Wine server's below)",
             "%d projects" % watch_cost.PROJECTS, DISK, "%.2f s" % per, None, "<= 1 s", per <= 1)
+    summary = getattr(suite, "summary", None)
+    if summary:
+        row("--update --summary / --update, every project up to date (wall)",
+            "%d projects" % summary_cost.PROJECTS, DISK, summary["ratio_of_medians"], summary["ratio"], "<= 2",
+            summary["ratio"] <= 2)
+        row("the same without the figures kept by the summary before (every picture read)",
+            "%d projects" % summary_cost.PROJECTS, DISK,
+            statistics.median(summary["cold"]) / statistics.median(summary["alone"]), summary["cold_ratio"], "-", None)
+        row(".ctf files opened by --update --summary, %d rounds" % len(summary["summary"]),
+            "%d projects" % summary_cost.PROJECTS, DISK, "%d" % summary["ctf_opens"], None, "0",
+            summary["ctf_opens"] == 0)
     for name, ns in forms.items():
         if name.startswith("FormatSignificant") or name.startswith("WidthForm"):
             row(name, "-", "-", "%.1f ns" % ns, None, "< 60 ns", ns < 60)
@@ -223,7 +236,24 @@ def make(suite, forms):
     lines.extend(run_times_table(suite, get))
     if watch:
         lines.extend(watch_table(watch))
+    if summary:
+        lines.extend(summary_table(summary))
     return "\n".join(lines)
+
+
+def summary_table(summary):
+    return ["", "The summary page over %d projects of %d x %d points in %d folders, all up to date (wall s, each "
+            "round's runs one after the other; each --update --summary opened %d pictures for their figures):"
+            % (summary_cost.PROJECTS, summary_cost.COLS, summary_cost.ROWS, summary_cost.FOLDERS,
+               summary["pictures_opened"]), "",
+            "| run | " + " | ".join("round %d" % (i + 1) for i in range(len(summary["alone"]))) + " | median |",
+            "|---|" + "---|" * (len(summary["alone"]) + 1),
+            "| --update | " + " | ".join("%.3f" % w for w in summary["alone"]) +
+            " | %.3f |" % statistics.median(summary["alone"]),
+            "| --update --summary | " + " | ".join("%.3f" % w for w in summary["summary"]) +
+            " | %.3f |" % statistics.median(summary["summary"]),
+            "| the same without the figures kept before | " + " | ".join("%.3f" % w for w in summary["cold"]) +
+            " | %.3f |" % statistics.median(summary["cold"])]
 
 
 def processor_speeds(get, place):

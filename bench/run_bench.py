@@ -26,6 +26,8 @@ median of its runs. Measured:
     each processor in turn (taskset): the processors' own speeds;
   - numpy.savetxt of the same columns (1 M points only: it is slow);
   - the watch's idle cost over the tree of 10,000 projects (watch_cost.py);
+  - the summary page's cost beside --update over 2,000 projects up to date
+    (summary_cost.py);
   - the number forms in ns per call (Google Benchmark, native).
 
 Every Wine run is served by one Wine server, started (persistent) at the
@@ -50,6 +52,7 @@ import time
 import report
 from bench_settings import ALL_THREADS, CPUS, DISK, PHASES, RAM_DISK, SIZES, TINY
 from measured import BenchError, Run, run_measured
+from summary_cost import SummaryCost
 from watch_cost import WatchCost, windows_path
 from wine_server import WINE, WineServer
 
@@ -148,6 +151,7 @@ class Suite:
         self.run_times = {}  # (place, threads) -> [figures or None, one per round]
         self.picture_bytes = None
         self.watch = None
+        self.summary = None
         self.load_at_start = os.getloadavg()
 
     # --- set-up
@@ -423,6 +427,12 @@ class Suite:
         self.watch = cost.measure()
         self.watch["total_seconds"] = time.time() - started
 
+    def measure_summary(self):
+        print("the summary page beside --update", flush=True)
+        cost = SummaryCost(self.data, self.need(os.path.join(self.native, "vantorel-make-project")), self.measurer,
+                           self.places[DISK].programs, self.env, self.scratch, self.runs)
+        self.summary = cost.measure()
+
     def forms(self):
         program = os.path.join(self.native, "forms-bench")
         if not os.path.isfile(program):
@@ -464,7 +474,7 @@ def main():
     parser.add_argument("root")
     parser.add_argument("source")
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--only", choices=("rounds", "watch"))
+    parser.add_argument("--only", choices=("rounds", "watch", "summary"))
     args = parser.parse_args()
     suite = Suite(os.path.abspath(args.root), os.path.abspath(args.source), max(1, args.runs))
     started = time.time()
@@ -475,13 +485,15 @@ def main():
     try:
         suite.generate()
         suite.install()
-        if args.only != "watch":
+        if args.only in (None, "rounds"):
             suite.make_ram_disk()
         suite.warm_up()
-        if args.only != "watch":
+        if args.only in (None, "rounds"):
             suite.measure()
-        if args.only != "rounds":
+        if args.only in (None, "watch"):
             suite.measure_watch()
+        if args.only in (None, "summary"):
+            suite.measure_summary()
         suite.clean_up()
         if args.only is None:
             forms = suite.forms()

@@ -36,6 +36,12 @@
 
 namespace {
 
+// How many pictures are read at once for their figures.
+constexpr unsigned kFigureReaders = 4;
+// The longest figures' cache read (about 600 bytes a map): beyond it the
+// pictures are read.
+constexpr std::size_t kLargestFiguresCache = std::size_t{64} << 20;
+
 // With --update: the projects whose output was not made from them as they
 // are now (batch/up_to_date.h); each one left out is named on stdout. For a
 // summary, a project is up to date only when its picture carries its
@@ -45,18 +51,50 @@ std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, bo
                                         SummaryFiles& files) {
   std::vector<std::u16string> due;
   Win32FolderLister folders;
-  // The page and its CSV, written after each run, never make a project due.
-  UpToDateCheck check(folders, pictures, page ? OtherOwnFiles({*page, SummaryCsvPath(*page)}) : OtherOwnFiles());
-  for (std::u16string& project : projects) {
-    const std::u16string output = OutputPathFor(project);
-    std::optional<SummaryFigures> figures;
-    if (check.IsUpToDate(project, output) &&
-        (summary == nullptr || (figures = PictureFigures(files, PicturePathFor(output))))) {
-      out.WriteLine(u"up to date: " + project);
-      if (summary != nullptr) summary->UpToDate(project, std::move(*figures));
+  // The page, its CSV and the figures it keeps, written after each run, never make a project due.
+  UpToDateCheck check(folders, pictures,
+                      page ? OtherOwnFiles({*page, SummaryCsvPath(*page), FiguresCachePath(*page)}) : OtherOwnFiles());
+  // The figures of the pictures of the projects up to date: those the last
+  // summary kept of the same version of each picture, the others read
+  // (several at once).
+  std::vector<std::optional<ProjectFiles>> inputs;
+  std::vector<std::optional<SummaryFigures>> figures(projects.size());
+  std::vector<std::size_t> toRead;
+  std::vector<std::u16string> picturesToRead;
+  for (std::size_t i = 0; i < projects.size(); ++i) {
+    const std::u16string output = OutputPathFor(projects[i]);
+    inputs.push_back(check.FilesOf(projects[i], output));
+    const std::optional<ProjectFiles>& found = inputs.back();
+    if (summary == nullptr || !found || !IsUpToDate(*found) || !found->picture) continue;
+    std::u16string picture = PicturePathFor(output);
+    const std::string* known = summary->Cache().Known(picture, found->picture->size, found->picture->written);
+    if (known != nullptr && (figures[i] = ParseFigures(*known))) {
+      summary->Cache().Keep(picture, found->picture->size, found->picture->written, *known);
+    } else {
+      toRead.push_back(i);
+      picturesToRead.push_back(std::move(picture));
+    }
+  }
+  std::vector<std::optional<std::string>> texts = PicturesFiguresTexts(files, picturesToRead, kFigureReaders);
+  for (std::size_t k = 0; k < toRead.size(); ++k) {
+    if (!texts[k] || !(figures[toRead[k]] = ParseFigures(*texts[k]))) continue;
+    const FileTimes& picture = *inputs[toRead[k]]->picture;
+    summary->Cache().Keep(picturesToRead[k], picture.size, picture.written, std::move(*texts[k]));
+  }
+
+  for (std::size_t i = 0; i < projects.size(); ++i) {
+    const std::optional<ProjectFiles>& found = inputs[i];
+    if (found && IsUpToDate(*found) && (summary == nullptr || figures[i])) {
+      out.WriteLine(u"up to date: " + projects[i]);
+      if (summary != nullptr) {
+        summary->UpToDate(projects[i], std::move(*figures[i]),
+                          {.size = found->output->size,
+                           .written = files.LocalTime(found->output->written),
+                           .stamp = found->output->written});
+      }
       ++upToDate;
     } else {
-      due.push_back(std::move(project));
+      due.push_back(std::move(projects[i]));
     }
   }
   return due;
@@ -65,11 +103,11 @@ std::vector<std::u16string> ProjectsDue(std::vector<std::u16string> projects, bo
 // Writes the summary page and its CSV; a page that cannot be written is
 // reported with its path and cause (the conversions stand) and makes the
 // run's exit code 1.
-ExitCode WriteSummaryPage(const BatchSummary& summary, const std::u16string& page, SummaryFiles& files,
-                          ExitCode exitCode, ConsoleText& out, ConsoleText& err) {
+ExitCode WriteSummaryPage(BatchSummary& summary, const std::u16string& page, SummaryFiles& files, ExitCode exitCode,
+                          ConsoleText& out, ConsoleText& err) {
   std::u16string failedPath;
   try {
-    WriteSummary(summary.Rows(files), page, files, failedPath);
+    WriteSummary(summary.Rows(files), page, files, failedPath, &summary.Cache());
   } catch (const OutputError& e) {
     err.WriteLine(u"vantorel-cli: error: the summary could not be written: " + U16FromUtf8(e.what()) + u" (code " +
                   DecimalUtf16(e.code()) + u")");
@@ -161,8 +199,10 @@ int Convert(const CommandLine& line, ConsoleText& out, ConsoleText& err) {
   std::optional<BatchSummary> summary;
   std::optional<std::u16string> page;
   if (line.summary) {
-    summary.emplace(queue.projects);
     page = U16FromWide(FullPath(WideView(*line.summary)));
+    // The figures the last summary kept; none when there is no such file.
+    const std::optional<std::string> cache = summaryFiles.ReadStart(FiguresCachePath(*page), kLargestFiguresCache);
+    summary.emplace(queue.projects, FiguresCache(cache.value_or(std::string())));
   }
   BatchSummary* const summaryOrNone = summary ? &*summary : nullptr;
   std::optional<int> upToDate;

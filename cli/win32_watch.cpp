@@ -41,14 +41,15 @@ int RunWatchCommand(const CommandLine& line, ConsoleText& out, ConsoleText& err)
 
   const std::optional<std::u16string> page =
       line.summary ? std::optional(U16FromWide(FullPath(WideView(*line.summary)))) : std::nullopt;
-  const WatchSettings settings{.settleMilliseconds = 1000ull * static_cast<std::uint64_t>(line.settleSeconds),
-                               .rescanMilliseconds = 1000ull * static_cast<std::uint64_t>(line.rescanSeconds),
-                               .presenceMilliseconds = WatchSettings{}.presenceMilliseconds,
-                               .pictures = line.picture,
-                               .firstPauseMilliseconds = 1000ull * static_cast<std::uint64_t>(line.retrySeconds),
-                               .longestPauseMilliseconds = WatchSettings{}.longestPauseMilliseconds,
-                               // The page and its CSV never make a project due.
-                               .others = page ? OtherOwnFiles({*page, SummaryCsvPath(*page)}) : OtherOwnFiles()};
+  const WatchSettings settings{
+      .settleMilliseconds = 1000ull * static_cast<std::uint64_t>(line.settleSeconds),
+      .rescanMilliseconds = 1000ull * static_cast<std::uint64_t>(line.rescanSeconds),
+      .presenceMilliseconds = WatchSettings{}.presenceMilliseconds,
+      .pictures = line.picture,
+      .firstPauseMilliseconds = 1000ull * static_cast<std::uint64_t>(line.retrySeconds),
+      .longestPauseMilliseconds = WatchSettings{}.longestPauseMilliseconds,
+      // The page and the files beside it never make a project due.
+      .others = page ? OtherOwnFiles({*page, SummaryCsvPath(*page), FiguresCachePath(*page)}) : OtherOwnFiles()};
   ConsoleStop stop;
   Win32FolderLister lister;
   Win32InputProbe probe;

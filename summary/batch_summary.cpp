@@ -3,19 +3,23 @@
 #include <set>
 #include <utility>
 
+#include "output/output_path.h"
 #include "summary/summary_rows.h"
 #include "text/decimal_utf16.h"
 #include "text/utf8.h"
 
-BatchSummary::BatchSummary(std::vector<std::u16string> projects) : projects_(std::move(projects)) {}
+BatchSummary::BatchSummary(std::vector<std::u16string> projects, FiguresCache cache)
+    : projects_(std::move(projects)), cache_(std::move(cache)) {}
 
 void BatchSummary::Set(std::u16string_view project, SummaryStatus status, std::u16string message) {
   outcomes_.insert_or_assign(std::u16string(project), Outcome{.status = status, .message = std::move(message)});
 }
 
-void BatchSummary::UpToDate(std::u16string_view project, SummaryFigures figures) {
-  outcomes_.insert_or_assign(std::u16string(project),
-                             Outcome{.status = SummaryStatus::UpToDate, .message = {}, .figures = std::move(figures)});
+void BatchSummary::UpToDate(std::u16string_view project, SummaryFigures figures, SummaryFiles::Facts text) {
+  outcomes_.insert_or_assign(
+      std::u16string(project),
+      Outcome{
+          .status = SummaryStatus::UpToDate, .message = {}, .figures = std::move(figures), .text = std::move(text)});
 }
 
 void BatchSummary::Crashed(const ProjectFailure& failure) {
@@ -48,19 +52,25 @@ void BatchSummary::Interrupted(std::u16string_view project, std::u16string_view 
   if (report_ != nullptr) report_->Interrupted(project, unremoved);
 }
 
-std::vector<SummaryRow> BatchSummary::Rows(SummaryFiles& files) const {
+std::vector<SummaryRow> BatchSummary::Rows(SummaryFiles& files) {
   std::vector<SummaryRow> rows;
   std::set<std::u16string_view> listed;
   for (const std::u16string& project : projects_) {
     if (!listed.insert(project).second) continue;
     const auto found = outcomes_.find(project);
     if (found == outcomes_.end()) {
-      rows.push_back(SummaryRowOf(project, SummaryStatus::Stopped, kNotTakenUp, files));
-    } else if (found->second.figures) {  // read by the --update check
-      rows.push_back(SummaryRowWithoutFigures(project, found->second.status, found->second.message, files));
-      rows.back().figures = found->second.figures;
+      rows.push_back(SummaryRowOf(project, SummaryStatus::Stopped, kNotTakenUp, files, &cache_));
+    } else if (found->second.figures) {  // up to date: all known from the --update check
+      SummaryRow& row = rows.emplace_back();
+      row.project = project;
+      row.status = found->second.status;
+      row.text = OutputPathFor(project);
+      row.textSize = found->second.text.size;
+      row.textTime = found->second.text.written;
+      row.picture = PicturePathFor(row.text);
+      row.figures = found->second.figures;
     } else {
-      rows.push_back(SummaryRowOf(project, found->second.status, found->second.message, files));
+      rows.push_back(SummaryRowOf(project, found->second.status, found->second.message, files, &cache_));
     }
   }
   return rows;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch_pass.h"
+#include "summary/figures_cache.h"
 #include "summary/summary_files.h"
 #include "summary/summary_row.h"
 
@@ -20,12 +21,15 @@ class BatchSummary final : public BatchReport {
  public:
   // `projects`: the run's queue in its order, those --update leaves out
   // among them.
-  explicit BatchSummary(std::vector<std::u16string> projects);
+  // `cache`: the figures the previous summary kept.
+  explicit BatchSummary(std::vector<std::u16string> projects, FiguresCache cache = {});
   // The pass's own report, told everything the pass tells.
   void TellTo(BatchReport& report) { report_ = &report; }
 
-  // Left out by --update, with the figures its picture carries.
-  void UpToDate(std::u16string_view project, SummaryFigures figures);
+  // Left out by --update, with the figures its picture carries and its
+  // .ctf file's size and time as its folder's listing gave them (so that
+  // nothing more is asked of the file system for it).
+  void UpToDate(std::u16string_view project, SummaryFigures figures, SummaryFiles::Facts text);
   // The core library crashed on `failure.project`: the run ends there.
   void Crashed(const ProjectFailure& failure);
 
@@ -36,20 +40,25 @@ class BatchSummary final : public BatchReport {
   void Interrupted(std::u16string_view project, std::u16string_view unremoved) override;
 
   // The rows, in the queue's order (a project queued twice once), with
-  // their files as they are now.
-  std::vector<SummaryRow> Rows(SummaryFiles& files) const;
+  // their files as they are now; their figures kept in Cache().
+  std::vector<SummaryRow> Rows(SummaryFiles& files);
+
+  // The figures known and kept, for the --update check and the next run.
+  FiguresCache& Cache() { return cache_; }
 
  private:
   struct Outcome {
     SummaryStatus status = SummaryStatus::Stopped;
     std::u16string message;
-    std::optional<SummaryFigures> figures{};
+    std::optional<SummaryFigures> figures{};  // of a project up to date
+    SummaryFiles::Facts text{};               // the same
   };
   void Set(std::u16string_view project, SummaryStatus status, std::u16string message);
 
   std::vector<std::u16string> projects_;
   BatchReport* report_ = nullptr;
   std::map<std::u16string, Outcome, std::less<>> outcomes_;
+  FiguresCache cache_;
 };
 
 // The text of a project the run never took up.

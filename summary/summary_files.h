@@ -20,7 +20,8 @@ class SummaryFiles {
 
   virtual ~SummaryFiles() = default;
   // Up to `size` bytes from the start of the file (fewer at its end);
-  // nullopt when it is missing or cannot be read.
+  // nullopt when it is missing or cannot be read. Called from several
+  // threads at once.
   virtual std::optional<std::string> ReadStart(std::u16string_view path, std::size_t size) = 0;
   // The file's size and last write, without opening it; nullopt when it is
   // missing or a folder.
@@ -31,4 +32,7 @@ class SummaryFiles {
   virtual void Write(std::u16string_view path, std::string_view bytes) = 0;
   // The local time now, as Facts::written gives it.
   virtual std::u16string Now() = 0;
+  // A file time of a folder's listing (the file system's units) as local
+  // time, as Facts::written gives it.
+  virtual std::u16string LocalTime(std::uint64_t fileTime) = 0;
 };

@@ -29,6 +29,11 @@ std::optional<std::string> Win32SummaryFiles::ReadStart(std::u16string_view path
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return std::nullopt;
+  // The buffer as large as the file (a cache's limit is far above its size).
+  LARGE_INTEGER fileSize{};
+  if (GetFileSizeEx(file.get(), &fileSize) && static_cast<std::uint64_t>(fileSize.QuadPart) < size) {
+    size = static_cast<std::size_t>(fileSize.QuadPart) + 1;  // one more: the caller sees where the file ends
+  }
   std::string bytes(size, '\0');
   std::size_t filled = 0;
   while (filled < size) {
@@ -63,6 +68,14 @@ void Win32SummaryFiles::Write(std::u16string_view path, std::string_view bytes) 
   const std::unique_ptr<Win32OutputFile> file = Win32OutputFile::Create(WideView(path));
   file->Text().Write(bytes);
   file->Close();
+}
+
+std::u16string Win32SummaryFiles::LocalTime(std::uint64_t fileTime) {
+  const FILETIME time{.dwLowDateTime = static_cast<DWORD>(fileTime),
+                      .dwHighDateTime = static_cast<DWORD>(fileTime >> 32)};
+  SYSTEMTIME utc{}, local{};
+  if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return {};
+  return TimeText(local);
 }
 
 std::u16string Win32SummaryFiles::Now() {

@@ -12,4 +12,5 @@ class Win32SummaryFiles final : public SummaryFiles {
   std::optional<Facts> FactsOf(std::u16string_view path) override;
   void Write(std::u16string_view path, std::string_view bytes) override;
   std::u16string Now() override;
+  std::u16string LocalTime(std::uint64_t fileTime) override;
 };

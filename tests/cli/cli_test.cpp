@@ -433,6 +433,7 @@ TEST_F(CliTest, TheSummaryPageOfARun) {
             (std::vector<std::string>{Full("a.ctf"), Full("a.ctf.png"), Full("b.ctf"), Full("b.ctf.png"),
                                       Full("night.html"), Full("night.csv")}))
       << first.out;
+  EXPECT_TRUE(Exists("night.figures")) << "the figures kept for the next run";
   const std::string csv = ReadBytes(dir_ / "night.csv");
   EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte-order mark";
   EXPECT_NE(csv.find("a.cpr"), std::string::npos) << csv;
@@ -456,6 +457,17 @@ TEST_F(CliTest, TheSummaryPageOfARun) {
   const ChildResult again = Run(L"--update --summary night.html a.cpr b.cpr");
   EXPECT_NE(again.out.find("0 file(s) converted, 2 up to date"), std::string::npos)
       << "the page beside the projects makes none due: " << again.out;
+  // The figures kept of b's picture are those of its version: a picture
+  // written again (an earlier version's, without figures) is read again.
+  WriteBytes(dir_ / "b.ctf.png", without);
+  const ChildResult changed = Run(L"--update --summary night.html a.cpr b.cpr");
+  EXPECT_EQ(LinesStartingWith(changed.out, "up to date: "), std::vector<std::string>{Full("a.cpr")}) << changed.out;
+
+  // A cache that is not one: every picture is read.
+  WriteBytes(dir_ / "night.figures", "junk\n");
+  const ChildResult junk = Run(L"--update --summary night.html a.cpr b.cpr");
+  EXPECT_NE(junk.out.find("0 file(s) converted, 2 up to date"), std::string::npos) << junk.out;
+  EXPECT_EQ(ReadBytes(dir_ / "night.figures").rfind("Vantorel figures cache 1\n", 0), 0u);
 
   const ChildResult unwritable = Run(L"--summary missing\\night.html a.cpr");
   EXPECT_EQ(unwritable.exitCode, 1u);

@@ -15,48 +15,10 @@
 #include "picture/map_figures.h"
 #include "picture/png_file.h"
 #include "summary/summary_rows.h"
+#include "tests/support/fake_summary_files.h"
 #include "text/utf8.h"
 
 namespace {
-
-class FakeFiles final : public SummaryFiles {
- public:
-  std::map<std::u16string, std::string> files;
-  std::multiset<std::u16string> reads;  // every ReadStart, by path
-  std::set<std::u16string> unwritable;  // Write throws OutputError(5)
-  std::map<std::u16string, std::string> written;
-
-  std::optional<std::string> ReadStart(std::u16string_view path, std::size_t size) override {
-    reads.insert(std::u16string(path));
-    const auto found = files.find(std::u16string(path));
-    if (found == files.end()) return std::nullopt;
-    return found->second.substr(0, size);
-  }
-  std::optional<Facts> FactsOf(std::u16string_view path) override {
-    const auto found = files.find(std::u16string(path));
-    if (found == files.end()) return std::nullopt;
-    return Facts{.size = found->second.size(), .written = u"2026-12-18 07:21:49", .stamp = 1};
-  }
-  void Write(std::u16string_view path, std::string_view bytes) override {
-    if (unwritable.contains(std::u16string(path))) throw OutputError(5);
-    written[std::u16string(path)] = bytes;
-  }
-  std::u16string Now() override { return u"2026-12-18 08:00:00"; }
-};
-
-// A picture of a 2 x 1 map with one point of phase 1 and one unindexed.
-std::string PictureWithFigures(std::u16string_view name) {
-  MapDescription map{.xCells = 2,
-                     .yCells = 1,
-                     .xStep = 0.5,
-                     .yStep = 0.5,
-                     .projectName = std::u16string(name),
-                     .phases = {{.shortName = u"Iron", .laueCode = 11}}};
-  MapFigures figures(map);
-  figures.Add(1, 200, 0.5);
-  figures.Add(0, 10, 0);
-  return PngFileOf(PictureImage(2, 1), {{.keyword = kFiguresKeyword, .text = figures.Text("1.0.0")}});
-}
 
 class BatchSummaryTest : public ::testing::Test {
  protected:
@@ -67,7 +29,7 @@ class BatchSummaryTest : public ::testing::Test {
       files.files[stem + u".ctf.png"] = PictureWithFigures(std::u16string(name) + u".cpr");
     }
   }
-  FakeFiles files;
+  FakeSummaryFiles files;
   const std::u16string a = u"D:\\lab\\a.cpr", b = u"D:\\lab\\b.cpr", c = u"D:\\lab\\c.cpr", d = u"D:\\lab\\d.cpr";
 };
 
@@ -139,13 +101,16 @@ TEST_F(BatchSummaryTest, ProjectsUpToDateTakeTheirFiguresFromThePictureAndNoCtfI
   for (const std::u16string& project : {a, b}) {
     const std::optional<SummaryFigures> figures = PictureFigures(files, project.substr(0, 8) + u".ctf.png");
     ASSERT_TRUE(figures);
-    summary.UpToDate(project, *figures);
+    summary.UpToDate(project, *figures, {.size = 99, .written = u"from the listing", .stamp = 1});
   }
   const std::vector<SummaryRow> rows = summary.Rows(files);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].status, SummaryStatus::UpToDate);
   ASSERT_TRUE(rows[1].figures);
   EXPECT_EQ(rows[1].figures->xCells, 2);
+  EXPECT_EQ(rows[1].textSize, 99u) << "the .ctf file's size and time as the listing gave them";
+  EXPECT_EQ(rows[1].textTime, u"from the listing");
+  EXPECT_EQ(rows[1].picture, u"D:\\lab\\b.ctf.png");
   std::u16string failed;
   WriteSummary(rows, u"D:\\lab\\night.html", files, failed);
   for (const std::u16string& read : files.reads) EXPECT_FALSE(read.ends_with(u".ctf")) << Utf8FromUtf16(read);
@@ -176,6 +141,57 @@ TEST_F(BatchSummaryTest, AFileThatCannotBeWrittenIsNamed) {
 TEST(SummaryCsvPath, TheCsvIsBesideThePage) {
   EXPECT_EQ(SummaryCsvPath(u"D:\\lab\\night.html"), u"D:\\lab\\night.csv");
   EXPECT_EQ(SummaryCsvPath(u"D:\\lab.x\\night.HTM"), u"D:\\lab.x\\night.csv");
+}
+
+}  // namespace
+
+namespace {
+
+// The figures kept for the next run: found again only for the same version
+// of the same picture; a damaged or foreign file is an empty cache.
+TEST(FiguresCache, KeepsEachPicturesFiguresForItsVersion) {
+  FiguresCache cache;
+  cache.Keep(u"D:\\lab\\日本\\a.ctf.png", 100, 5, "xcells=2\nycells=1\n");
+  cache.Keep(u"D:\\lab\\b.ctf.png", 200, 6, "points=0\n");
+  const FiguresCache next(cache.Bytes());
+  ASSERT_NE(next.Known(u"D:\\lab\\日本\\a.ctf.png", 100, 5), nullptr);
+  EXPECT_EQ(*next.Known(u"D:\\lab\\日本\\a.ctf.png", 100, 5), "xcells=2\nycells=1\n");
+  EXPECT_EQ(next.Known(u"D:\\lab\\日本\\a.ctf.png", 100, 7), nullptr) << "written again";
+  EXPECT_EQ(next.Known(u"D:\\lab\\日本\\a.ctf.png", 101, 5), nullptr) << "another size";
+  EXPECT_EQ(next.Known(u"D:\\lab\\c.ctf.png", 100, 5), nullptr);
+  EXPECT_EQ(FiguresCache().Bytes(), FiguresCache("Vantorel figures cache 1\n").Bytes());
+  EXPECT_EQ(next.Bytes(), FiguresCache().Bytes()) << "only what this run keeps goes to the next";
+
+  const std::string bytes = cache.Bytes();
+  for (const std::string& damaged :
+       {std::string("junk\n"), bytes.substr(0, bytes.size() - 1),
+        std::string("Vantorel figures cache 1\nD:\\x\tten\t5\tpoints=1\n"), std::string()}) {
+    const FiguresCache read(damaged);
+    EXPECT_EQ(read.Known(u"D:\\lab\\日本\\a.ctf.png", 100, 5), nullptr) << damaged << "(a cut line is left out)";
+    EXPECT_EQ(read.Known(u"D:\\x", 10, 5), nullptr) << damaged;
+  }
+  EXPECT_EQ(FiguresCachePath(u"D:\\lab\\night.html"), u"D:\\lab\\night.figures");
+}
+
+// A run's rows take the figures the cache knows of each picture's version
+// and read the others, and keep them all for the next run.
+TEST_F(BatchSummaryTest, RowsReadOnlyThePicturesTheCacheDoesNotKnow) {
+  FiguresCache previous;
+  previous.Keep(u"D:\\lab\\a.ctf.png", files.files[u"D:\\lab\\a.ctf.png"].size(), 0,
+                "xcells=5\nycells=4\npoints=20\n"
+                "unindexed.points=0\n");
+  BatchSummary summary({a, b}, FiguresCache(previous.Bytes()));
+  summary.Converted(a, {.text = u"D:\\lab\\a.ctf", .picture = u"D:\\lab\\a.ctf.png", .pictureError = {}});
+  summary.Converted(b, {.text = u"D:\\lab\\b.ctf", .picture = u"D:\\lab\\b.ctf.png", .pictureError = {}});
+  const std::vector<SummaryRow> rows = summary.Rows(files);
+  ASSERT_TRUE(rows[0].figures && rows[1].figures);
+  EXPECT_EQ(rows[0].figures->xCells, 5) << "from the cache";
+  EXPECT_EQ(rows[1].figures->xCells, 2) << "read";
+  EXPECT_EQ(files.reads.count(u"D:\\lab\\a.ctf.png"), 0u);
+  EXPECT_EQ(files.reads.count(u"D:\\lab\\b.ctf.png"), 1u);
+  const FiguresCache next(summary.Cache().Bytes());
+  EXPECT_NE(next.Known(u"D:\\lab\\a.ctf.png", files.files[u"D:\\lab\\a.ctf.png"].size(), 0), nullptr);
+  EXPECT_NE(next.Known(u"D:\\lab\\b.ctf.png", files.files[u"D:\\lab\\b.ctf.png"].size(), 0), nullptr);
 }
 
 }  // namespace
