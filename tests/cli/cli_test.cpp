@@ -478,6 +478,25 @@ TEST_F(CliTest, TheSummaryPageOfARun) {
       << unwritable.err;
 }
 
+// A crash of the core library ends the run, and the page still shows it:
+// the project before it converted, the crashed one, the one after not taken
+// up.
+TEST_F(CliTest, TheSummaryPageOfARunACrashEnded) {
+  WriteProject("a.cpr"), WriteProject("c.cpr");
+  std::string crashing = ProjectText(2);
+  crashing.insert(crashing.find("[Header]"), "FaultAtPoint=1\n");
+  std::ofstream(dir_ / "b.cpr", std::ios::binary) << crashing;
+  const ChildResult r = Run(L"-k --summary night.html a.cpr b.cpr c.cpr");
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
+  EXPECT_EQ(LinesStartingWith(r.out, "Wrote "),
+            (std::vector<std::string>{Full("a.ctf"), Full("a.ctf.png"), Full("night.html"), Full("night.csv")}))
+      << r.out;
+  const std::string csv = ReadBytes(dir_ / "night.csv");
+  for (const char* row : {"a.cpr,", ",Converted,", "b.cpr,", ",Crashed,", "c.cpr,", ",Stopped,"}) {
+    EXPECT_NE(csv.find(row), std::string::npos) << row << "\n" << csv;
+  }
+}
+
 // A lab's week: a folder of 30 projects in 3 series, converted with --update,
 // again (nothing new), and once more after one project changed.
 TEST_F(CliTest, UpdateOverAFolderOfThirtyProjects) {
