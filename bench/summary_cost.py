@@ -15,17 +15,13 @@ reads only the pictures written since; the same rounds also time a summary
 without them (every picture read: the first summary of a folder converted
 without one), for reference.
 """
-import concurrent.futures
-import ctypes
-import ctypes.util
 import os
-import select
 import statistics
-import struct
-import subprocess
 import time
 
+from file_opens import FileOpens
 from measured import BenchError, run_measured, run_quietly
+from project_tree import ProjectTree, windows_path
 from wine_server import WINE
 
 FOLDERS = 40
@@ -33,78 +29,17 @@ PROJECTS = 2000
 COLS, ROWS = 10, 10
 
 
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
-
-
-class FileOpens:
-    """The files opened in some folders (Linux's inotify, IN_OPEN), by name."""
-
-    IN_OPEN = 0x20
-
-    def __init__(self, folders):
-        self.libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
-        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        if self.fd < 0:
-            raise BenchError("inotify_init1 failed: %s" % os.strerror(ctypes.get_errno()))
-        for folder in folders:
-            if self.libc.inotify_add_watch(self.fd, folder.encode(), self.IN_OPEN) < 0:
-                os.close(self.fd)
-                raise BenchError("inotify_add_watch %s failed: %s" % (folder, os.strerror(ctypes.get_errno())))
-
-    def names(self):
-        """The names of the files opened since the last call."""
-        names = []
-        while select.select([self.fd], [], [], 0)[0]:
-            try:
-                data = os.read(self.fd, 1 << 20)
-            except BlockingIOError:
-                break
-            offset = 0
-            while offset + 16 <= len(data):
-                _, mask, _, length = struct.unpack_from("iIII", data, offset)
-                name = data[offset + 16:offset + 16 + length].rstrip(b"\0").decode(errors="replace")
-                if mask & self.IN_OPEN and name:
-                    names.append(name)
-                offset += 16 + length
-        return names
-
-    def close(self):
-        os.close(self.fd)
-
-
 class SummaryCost:
     def __init__(self, data, generator, measurer, programs, env, scratch, runs):
         self.tree = os.path.join(data, "summary-tree")
         self.page = os.path.join(self.tree, "summary.html")
-        self.generator, self.measurer = generator, measurer
+        self._tree = ProjectTree(self.tree, generator, PROJECTS, FOLDERS, COLS, ROWS, lambda index: 1 + index % 3)
+        self.measurer = measurer
         self.program = os.path.join(programs, "vantorel-cli.exe")
         self.env, self.scratch, self.runs = env, scratch, runs
 
     def folders(self):
-        return [os.path.join(self.tree, "f%02d" % i) for i in range(FOLDERS)]
-
-    def generate(self):
-        """The tree, made once (a stamp records what it was made with)."""
-        stamp = os.path.join(self.tree, ".stamp")
-        settings = "projects=%d folders=%d cols=%d rows=%d" % (PROJECTS, FOLDERS, COLS, ROWS)
-        if os.path.isfile(stamp) and open(stamp).read() == settings:
-            return
-        print("generating %d projects of %d x %d points in %d folders of %s" % (PROJECTS, COLS, ROWS, FOLDERS,
-                                                                                self.tree), flush=True)
-        for path in self.folders():
-            os.makedirs(path, exist_ok=True)
-        per_folder = PROJECTS // FOLDERS
-
-        def make(index):
-            path = os.path.join(self.folders()[index // per_folder], "p%05d.cpr" % index)
-            subprocess.run([self.generator, path, "--cols", str(COLS), "--rows", str(ROWS), "--seed", str(index + 1),
-                            "--phases", str(1 + index % 3)], check=True, stdout=subprocess.DEVNULL)
-
-        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-            list(pool.map(make, range(PROJECTS)))
-        with open(stamp, "w") as f:
-            f.write(settings)
+        return self._tree.folders()
 
     def command(self, summary):
         command = [WINE, self.program, "--update"]
@@ -120,7 +55,7 @@ class SummaryCost:
         return run
 
     def measure(self):
-        self.generate()
+        self._tree.generate()
         started = time.time()
         code, output = run_quietly(self.command(True), self.env, self.scratch, timeout=3600,
                                    what="vantorel-cli --update --summary " + self.tree)

@@ -16,18 +16,15 @@ projects, all converted, so that nothing is due.
     two rescans;
   - the watch's peak memory (VmHWM) over the tree.
 """
-import concurrent.futures
-import ctypes
-import ctypes.util
 import os
-import select
 import signal
-import struct
 import subprocess
 import time
 
 import processes
+from file_opens import FileOpens
 from measured import BenchError, run_quietly
+from project_tree import ProjectTree, windows_path  # noqa: F401 (windows_path: for run_bench)
 from wine_server import WINE
 
 FOLDERS = 250
@@ -47,49 +44,10 @@ STARTUP_LIMIT = 600  # seconds for a start-up scan
 STOP_LIMIT = 15  # seconds for the watch to end after Ctrl+C
 
 
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
-
-
-class Inotify:
-    """Linux's notifications of one folder being opened: each listing of the
-    folder by the watch opens it. Used only to count rescans."""
-
-    IN_OPEN = 0x20
-
-    def __init__(self, path):
-        self.libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
-        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        if self.fd < 0:
-            raise BenchError("inotify_init1 failed: %s" % os.strerror(ctypes.get_errno()))
-        if self.libc.inotify_add_watch(self.fd, path.encode(), self.IN_OPEN) < 0:
-            os.close(self.fd)
-            raise BenchError("inotify_add_watch %s failed: %s" % (path, os.strerror(ctypes.get_errno())))
-
-    def opens(self):
-        """How many opens of the folder were told since the last call."""
-        count = 0
-        while select.select([self.fd], [], [], 0)[0]:
-            try:
-                data = os.read(self.fd, 65536)
-            except BlockingIOError:
-                break
-            offset = 0
-            while offset + 16 <= len(data):
-                _, mask, _, length = struct.unpack_from("iIII", data, offset)
-                if mask & self.IN_OPEN:
-                    count += 1
-                offset += 16 + length
-        return count
-
-    def close(self):
-        os.close(self.fd)
-
-
 class WatchCost:
     def __init__(self, data, generator, programs, env, prefix, server, scratch):
         self.tree = os.path.join(data, "watch-tree")
-        self.generator = generator
+        self._tree = ProjectTree(self.tree, generator, PROJECTS, FOLDERS, COLS, ROWS)
         self.program = os.path.join(programs, "vantorel-cli.exe")
         self.env, self.prefix, self.server, self.scratch = env, prefix, server, scratch
         self.log = os.path.join(data, "watch.log")
@@ -97,29 +55,10 @@ class WatchCost:
     # --- the tree
 
     def folders(self):
-        return [os.path.join(self.tree, "f%03d" % i) for i in range(FOLDERS)]
+        return self._tree.folders()
 
     def generate(self):
-        """The tree, made once (a stamp records what it was made with)."""
-        stamp = os.path.join(self.tree, ".stamp")
-        settings = "projects=%d folders=%d cols=%d rows=%d" % (PROJECTS, FOLDERS, COLS, ROWS)
-        if os.path.isfile(stamp) and open(stamp).read() == settings:
-            return
-        print("generating %d projects of %d x %d points in %d folders of %s" % (PROJECTS, COLS, ROWS, FOLDERS,
-                                                                                self.tree), flush=True)
-        for path in self.folders():
-            os.makedirs(path, exist_ok=True)
-        per_folder = PROJECTS // FOLDERS
-
-        def make(index):
-            path = os.path.join(self.folders()[index // per_folder], "p%05d.cpr" % index)
-            subprocess.run([self.generator, path, "--cols", str(COLS), "--rows", str(ROWS), "--seed", str(index + 1)],
-                           check=True, stdout=subprocess.DEVNULL)
-
-        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-            list(pool.map(make, range(PROJECTS)))
-        with open(stamp, "w") as f:
-            f.write(settings)
+        self._tree.generate()
 
     def convert(self):
         """Converts what is due, so that the watch finds nothing to do."""
@@ -251,7 +190,7 @@ class WatchCost:
     def rescans(self, idle):
         """The processor time of one rescan, the watch's and the server's."""
         folder = self.folders()[-1]
-        inotify = Inotify(folder)
+        inotify = FileOpens([folder])
         proc, pid = self.start(RESCAN_SECONDS)
         try:
             begin, watch0, server0, _ = self.wait_quiet(pid, STARTUP_LIMIT, inotify)
