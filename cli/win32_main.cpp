@@ -114,6 +114,10 @@ ExitCode WriteSummaryPage(BatchSummary& summary, const std::u16string& page, Sum
     err.WriteLine(u"  file: " + failedPath);
     if (!e.detail().empty()) err.WriteLine(u"  " + U16FromUtf8(e.detail()));
     return exitCode == kAllConverted ? kRunError : exitCode;
+  } catch (const std::exception& e) {  // out of memory for the page's text
+    err.WriteLine(u"vantorel-cli: error: the summary could not be written: " + U16FromUtf8(e.what()));
+    err.WriteLine(u"  file: " + failedPath);
+    return exitCode == kAllConverted ? kRunError : exitCode;
   }
   out.WriteLine(u"Wrote " + page);
   out.WriteLine(u"Wrote " + SummaryCsvPath(page));

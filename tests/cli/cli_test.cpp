@@ -473,7 +473,8 @@ TEST_F(CliTest, TheSummaryPageOfARun) {
   EXPECT_EQ(unwritable.exitCode, 1u);
   EXPECT_EQ(LinesStartingWith(unwritable.out, "Wrote "), (std::vector<std::string>{Full("a.ctf"), Full("a.ctf.png")}));
   EXPECT_NE(unwritable.out.find("1 file(s) converted"), std::string::npos) << unwritable.out;
-  EXPECT_NE(unwritable.err.find("the summary could not be written: "), std::string::npos) << unwritable.err;
+  EXPECT_NE(unwritable.err.find("the summary could not be written: "), std::string::npos)
+      << "[" << unwritable.err << "]" << unwritable.out;
   EXPECT_NE(unwritable.err.find("(code 3)\r\n  file: " + Full("missing\\night.html")), std::string::npos)
       << unwritable.err;
 }

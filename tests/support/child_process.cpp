@@ -8,9 +8,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Shared for writing too: a process the child started may outlive it for a
+// moment with the child's handles (the emulated 32-bit Wine's desktop
+// process, started for the picture's labels), and the next child's file
+// must still be made.
 UniqueHandle InheritableFile(const fs::path& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                &inherit, CREATE_ALWAYS, 0, nullptr));
+  EXPECT_TRUE(file) << "cannot make " << path << ": code " << GetLastError();
+  return file;
 }
 
 }  // namespace
