@@ -281,6 +281,8 @@ void ProjectWatch::Judge(const std::u16string& path, Folder& folder, std::uint64
     const bool failedAsIs = state.failedWith && *state.failedWith == state.signature;
     state.upToDate = IsUpToDate(files);
     state.path = inputs.front();
+    state.output = files.output;
+    state.picture = files.picture;
     if (!state.handedOut && !failedAsIs && !state.upToDate) {
       const std::uint64_t settled = std::max(state.quietSince + settings_.settleMilliseconds, state.pausedUntil);
       if (now < settled) {

@@ -127,10 +127,13 @@ class ProjectWatch {
   std::vector<std::u16string> LostFolders() const;
 
   // Every project under the watched folders as last listed (a summary's
-  // rows), by folder and name, and whether its outputs were up to date then.
+  // rows), by folder and name: whether its outputs were up to date then,
+  // and its outputs' times and sizes as the listing gave them (none when
+  // missing), so that a summary asks the file system nothing more.
   struct Project {
     std::u16string path;
     bool upToDate = false;
+    std::optional<FileTimes> output{}, picture{};
   };
   std::vector<Project> Projects() const;
 
@@ -152,8 +155,9 @@ class ProjectWatch {
     std::uint64_t pause = 0;                     // the last pause, doubled on the next
     std::uint64_t causeHash = 0;                 // of the last failure's cause, 0 for none
     bool handedOut = false;
-    bool upToDate = false;  // by the last listing
-    std::u16string path{};  // the project's own, as listed
+    bool upToDate = false;                         // by the last listing
+    std::u16string path{};                         // the project's own, as listed
+    std::optional<FileTimes> output{}, picture{};  // the same
   };
   struct Folder {
     std::vector<Entry> entries;                       // sorted by key

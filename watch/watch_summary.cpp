@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "output/output_error.h"
+#include "output/output_path.h"
 #include "summary/summary_rows.h"
 #include "text/decimal_utf16.h"
 #include "text/utf8.h"
@@ -54,17 +55,28 @@ SummaryRow WatchSummary::RowOf(const ProjectWatch::Project& project) {
       message = told->second.message;
     }
   }
-  SummaryRow row = SummaryRowWithoutFigures(project.path, status, message, files_);
-  if (row.picture.empty()) {
+  // Everything but the figures from the folder's listing; the figures of a
+  // picture read once for each of its versions.
+  SummaryRow row;
+  row.project = project.path;
+  row.status = status;
+  row.message = std::move(message);
+  row.text = OutputPathFor(project.path);
+  if (project.output) {
+    row.textSize = project.output->size;
+    row.textTime = files_.LocalTime(project.output->written);
+  }
+  if (!project.picture) {
     figures_.erase(project.path);
     return row;
   }
-  // A picture's figures are read once for each of its versions.
-  const std::optional<SummaryFiles::Facts> facts = files_.FactsOf(row.picture);
-  if (!facts) return row;
+  row.picture = PicturePathFor(row.text);
   Figures& cached = figures_[project.path];
-  if (!cached.read || cached.picture.size != facts->size || cached.picture.stamp != facts->stamp) {
-    cached = {.read = true, .picture = *facts, .figures = PictureFigures(files_, row.picture)};
+  if (!cached.read || cached.size != project.picture->size || cached.written != project.picture->written) {
+    cached = {.read = true,
+              .size = project.picture->size,
+              .written = project.picture->written,
+              .figures = PictureFigures(files_, row.picture)};
   }
   row.figures = cached.figures;
   return row;

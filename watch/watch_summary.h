@@ -5,6 +5,7 @@
 // written is said once for each cause and written again at the next chance.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -33,7 +34,7 @@ class WatchSummary final : public WatchPage {
   // A picture's figures, read again only when the picture changes.
   struct Figures {
     bool read = false;
-    SummaryFiles::Facts picture;
+    std::uint64_t size = 0, written = 0;  // of the picture read
     std::optional<SummaryFigures> figures;
   };
 

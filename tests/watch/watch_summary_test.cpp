@@ -61,14 +61,23 @@ TEST_F(WatchSummaryTest, EachProjectsRowSaysWhatBecameOfIt) {
   EXPECT_EQ(again.find("b.cpr"), std::string::npos) << "a project gone from the folders leaves the page";
 }
 
+// Everything but the figures comes from the folder's listing: over a share
+// a page of thousands of projects asks nothing more of it, but for the
+// pictures written since the last page.
 TEST_F(WatchSummaryTest, APicturesFiguresAreReadOnceForEachOfItsVersions) {
-  page.Write({{.path = a, .upToDate = true}});
-  page.Write({{.path = a, .upToDate = true}});
+  const FileTimes output{.created = 1, .written = 2, .changed = 2, .size = 4321};
+  FileTimes picture{.created = 1, .written = 3, .changed = 3, .size = 100};
+  const auto write = [&] { page.Write({{.path = a, .upToDate = true, .output = output, .picture = picture}}); };
+  write();
+  write();
   EXPECT_EQ(files.reads.count(u"D:\\lab\\a.ctf.png"), 1u);
-  files.stamps[u"D:\\lab\\a.ctf.png"] = 7;  // written again
-  page.Write({{.path = a, .upToDate = true}});
+  picture.written = 7;  // written again
+  write();
   EXPECT_EQ(files.reads.count(u"D:\\lab\\a.ctf.png"), 2u);
   EXPECT_EQ(files.reads.count(u"D:\\lab\\a.ctf"), 0u) << "no .ctf file is read";
+  const std::string csv = files.written.at(u"D:\\lab\\page.csv");
+  EXPECT_NE(csv.find(",4321,time 2,"), std::string::npos) << "the .ctf's size and time from the listing\n" << csv;
+  EXPECT_NE(csv.find(",2,1,"), std::string::npos) << "a's figures (2 x 1 cells)\n" << csv;
 }
 
 TEST_F(WatchSummaryTest, APageThatCannotBeWrittenIsSaidOnceForEachCause) {
