@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture/map_figures.h"
@@ -49,6 +50,47 @@ TEST(PicturePng, DecodesToTheSamePixels) {
       }
     }
   }
+}
+
+// Rows deflated beforehand (as a picture's panels are while the map is
+// read) and the rest deflated around them make one stream of the same
+// pixels, wherever the pieces lie: none, all the rows, a single row, two
+// pieces side by side, the first rows, the last ones, pieces with rows
+// between.
+TEST(PicturePng, RowsDeflatedBeforehandDecodeToTheSamePixels) {
+  const PictureImage image = Pattern(37, 200);
+  const std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> layouts = {
+      {}, {{0, 200}}, {{5, 6}}, {{0, 64}, {64, 128}}, {{136, 200}}, {{10, 74}, {100, 164}, {199, 200}}};
+  for (const auto& layout : layouts) {
+    std::vector<DeflatedRows> pieces;
+    std::string trace;
+    for (const auto& [first, end] : layout) {
+      pieces.push_back(DeflateRows(image, first, end));
+      trace += " [" + std::to_string(first) + ", " + std::to_string(end) + ")";
+    }
+    SCOPED_TRACE("pieces" + trace);
+    const std::string file = PngFileOf(image, {}, pieces);
+    EXPECT_EQ(file, PngFileOf(image, {}, pieces));  // nothing but the pieces and the pixels counts
+    const DecodedPng png = DecodePng(file);
+    ASSERT_EQ(png.error, "");
+    ASSERT_EQ(png.height, 200);
+    for (std::int32_t y = 0; y < 200; ++y) {
+      for (std::int32_t x = 0; x < 37; ++x) {
+        const Rgb c = image.At(x, y);
+        ASSERT_EQ(png.At(x, y), std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue) << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(PicturePng, RowsDeflatedOutOfOrderOrOfAnotherImageAreRefused) {
+  const PictureImage image = Pattern(9, 20);
+  EXPECT_THROW(DeflateRows(image, 5, 5), std::logic_error);
+  EXPECT_THROW(DeflateRows(image, 10, 21), std::logic_error);
+  EXPECT_THROW(PngFileOf(image, {}, {DeflateRows(image, 10, 20), DeflateRows(image, 0, 10)}), std::logic_error);
+  EXPECT_THROW(PngFileOf(image, {}, {DeflateRows(image, 0, 10), DeflateRows(image, 5, 15)}), std::logic_error);
+  EXPECT_THROW(PngFileOf(image, {}, {DeflateRows(Pattern(8, 20), 0, 10)}), std::logic_error);
+  EXPECT_THROW(PngFileOf(Pattern(9, 15), {}, {DeflateRows(image, 10, 20)}), std::logic_error);
 }
 
 TEST(PicturePng, AnImageWithoutPixelsIsRefused) {
