@@ -1,5 +1,6 @@
 #include "picture/row_deflater.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 
@@ -32,33 +33,44 @@ void RowDeflater::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return stopping_ || finishing_ || !waiting_.empty(); });
-    if (stopping_ || failed_ || waiting_.empty()) return;  // stopped, or finishing with nothing left
-    const auto [first, end] = waiting_.front();
-    waiting_.pop_front();
-    lock.unlock();
-    DeflatedRows piece;
-    bool deflated = true;
-    try {
-      piece = DeflateRows(image_, first, end);
-    } catch (const std::exception&) {
-      deflated = false;
-    }
-    lock.lock();
-    if (!deflated) {
-      failed_ = true;
-      return;
-    }
-    done_.push_back(std::move(piece));
+    if (stopping_ || !DeflateNext(lock)) return;  // stopped, or finishing with nothing left
   }
+}
+
+bool RowDeflater::DeflateNext(std::unique_lock<std::mutex>& lock) {
+  if (failed_ || waiting_.empty()) return false;
+  const auto [first, end] = waiting_.front();
+  waiting_.pop_front();
+  lock.unlock();
+  DeflatedRows piece;
+  bool deflated = true;
+  try {
+    piece = DeflateRows(image_, first, end);
+  } catch (const std::exception&) {
+    deflated = false;
+  }
+  lock.lock();
+  if (!deflated) {
+    failed_ = true;
+    return false;
+  }
+  done_.push_back(std::move(piece));
+  return true;
 }
 
 std::vector<DeflatedRows> RowDeflater::Finish() {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     finishing_ = true;
+    changed_.notify_all();
+    // The pieces still waiting are deflated here too, beside the thread:
+    // on a busy machine the thread may be behind when the map ends.
+    while (DeflateNext(lock)) {
+    }
   }
-  changed_.notify_all();
   if (thread_.joinable()) thread_.join();
   if (failed_) return {};
+  // The two threads may have finished their last pieces in either order.
+  std::sort(done_.begin(), done_.end(), [](const DeflatedRows& a, const DeflatedRows& b) { return a.first < b.first; });
   return std::move(done_);
 }

@@ -37,12 +37,16 @@ class RowDeflater {
   // over before.
   void Deflate(std::int32_t first, std::int32_t end);
 
-  // Every piece handed over, deflated and in order (waits for them), or
-  // none after a failure. Once.
+  // Every piece handed over, deflated and in order, or none after a
+  // failure. The pieces still waiting are deflated on the caller's thread
+  // too, beside the deflater's. Once.
   std::vector<DeflatedRows> Finish();
 
  private:
   void Run();
+  // Deflates the next waiting piece (`lock` held on entry and on return,
+  // released meanwhile); false when there is none or a piece failed.
+  bool DeflateNext(std::unique_lock<std::mutex>& lock);
 
   const PictureImage& image_;
   std::mutex mutex_;
