@@ -1,6 +1,7 @@
 // The picture's PNG file read back by an independent reader
-// (tests/support/png_decoder.h): the same pixels for images of any size,
-// the map's figures from its text chunk.
+// (tests/support/png_decoder.h): the same pixels for images of any size and
+// with rows deflated beforehand (on the deflater's thread), the map's
+// figures from its text chunk.
 #include "picture/png_file.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "picture/map_figures.h"
+#include "picture/row_deflater.h"
 #include "tests/support/png_decoder.h"
 
 namespace {
@@ -81,6 +83,31 @@ TEST(PicturePng, RowsDeflatedBeforehandDecodeToTheSamePixels) {
       }
     }
   }
+}
+
+// Pieces handed to the deflater's thread faster than it deflates them: the
+// ones still waiting at the end are deflated beside it, and all come back
+// in their rows' order, each as DeflateRows makes it. A deflater dropped
+// without finishing (a stopped map) ends with its thread.
+TEST(PicturePng, TheDeflatersPiecesComeBackInOrder) {
+  const PictureImage image = Pattern(301, 400);
+  {
+    RowDeflater deflater(image);
+    for (std::int32_t first = 0; first < 400; first += 20) deflater.Deflate(first, first + 20);
+    const std::vector<DeflatedRows> pieces = deflater.Finish();
+    ASSERT_EQ(pieces.size(), 20u);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const auto first = static_cast<std::int32_t>(20 * i);
+      EXPECT_EQ(pieces[i].first, first);
+      EXPECT_EQ(pieces[i].bytes, DeflateRows(image, first, first + 20).bytes) << first;
+    }
+    EXPECT_EQ(DecodePng(PngFileOf(image, {}, pieces)).error, "");
+  }
+  {
+    RowDeflater stopped(image);
+    for (std::int32_t first = 0; first < 400; first += 20) stopped.Deflate(first, first + 20);
+  }
+  EXPECT_TRUE(RowDeflater(image).Finish().empty());  // nothing handed over
 }
 
 TEST(PicturePng, RowsDeflatedOutOfOrderOrOfAnotherImageAreRefused) {
