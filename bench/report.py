@@ -1,19 +1,25 @@
 """The bench's tables: the measured figures, the ratios with their targets,
 where the console converter's time goes, and the watch's idle cost."""
 from measured import median, pairwise_median
+<<<<<<< HEAD
 from bench_settings import ALL_THREADS, CPUS, DISK, RAM_DISK, RUN_TIMES_PARTS, SIZES, TINY
 import statistics
 import summary_cost
+=======
+from bench_settings import ALL_THREADS, CPUS, DISK, RAM_DISK, README_MAP, RUN_TIMES_PARTS, SIZES, TINY
+>>>>>>> issue-31b
 import watch_cost
 
 ROWS = [  # label, title, threads
     ("converter, 1 thread", "console converter (Wine)", 1),
     ("converter", "console converter (Wine)", ALL_THREADS),
+    ("converter, picture, 1 thread", "console converter, --picture (Wine)", 1),
     ("converter, picture", "console converter, --picture (Wine)", ALL_THREADS),
     ("window", "window's run (Wine)", ALL_THREADS),
     ("window, slow screen", "window's run, slow screen (Wine)", ALL_THREADS),
     ("converter natively", "converter code natively", 1),
     ("formatting floor", "formatting floor", 1),
+    ("formatting floor, two halves at once", "formatting floor, two processes at once, each over half the rows", 2),
     ("numpy savetxt", "numpy savetxt", 1),
 ]
 MAPS = [TINY[0]] + [s[0] for s in SIZES]
@@ -21,7 +27,7 @@ FIRST, LARGEST = SIZES[0][0], SIZES[-1][0]
 
 
 def points_of(name):
-    for size in [TINY] + SIZES:
+    for size in [TINY] + SIZES + [README_MAP]:
         if size[0] == name:
             return size[1] * size[2]
     raise KeyError(name)
@@ -80,7 +86,15 @@ def make(suite, forms):
                                          for cpu, seconds, speed in speeds)))
     if suite.picture_bytes:
         lines.append("")
-        lines.append("The picture of the %s map (NAME.ctf.png): %.2f MB." % (LARGEST, suite.picture_bytes / 1e6))
+        lines.append("| picture (NAME.ctf.png, %s threads) | size MB | its step at the end of the run, s (finished, "
+                     "labelled, encoded, written; median) |" % ALL_THREADS)
+        lines.append("|---|---|---|")
+        for name, title in ((LARGEST, "the %s map" % LARGEST),
+                            (README_MAP[0], "the README's map (%d x %d points, 6 phases)" % README_MAP[1:3])):
+            if name in suite.picture_bytes:
+                seconds = median(suite.picture_seconds.get(name, []))
+                lines.append("| %s | %.2f | %s |" % (title, suite.picture_bytes[name] / 1e6,
+                                                     "%.3f" % seconds if seconds is not None else "-"))
     lines.append("")
     lines.append("Medians of %d rounds (in each round every program once, in the same order). Places: \"disk\" is "
                  "the build's" % suite.runs)
@@ -138,14 +152,46 @@ def make(suite, forms):
     # The split of the work shows on the largest map where the processor is the
     # limit; on 1M Wine's start weighs more, on the disk the disk may be the
     # limit: printed, without a target.
+    # Printed for reference: the targets are against the measured perfect
+    # split below.
     for place in (RAM_DISK, DISK):
         for name in (FIRST, LARGEST):
-            target = 0.55 if (place, name) == (RAM_DISK, LARGEST) else None
-            ratio("console converter, %s / 1 thread, wall" % threads, "converter", "converter, 1 thread", name, place,
-                  target)
+            ratio("console converter, %s / 1 thread, wall" % threads, "converter", "converter, 1 thread", name, place)
     for name in (FIRST, LARGEST):
         ratio("console converter, %s / 1 thread, CPU" % threads, "converter", "converter, 1 thread", name, RAM_DISK,
-              1.10 if name == LARGEST else None, cpu=True)
+              cpu=True)
+
+    # The perfect split, measured: two formatting floors over the halves of
+    # the map at once against one over all of it, in the same rounds. The
+    # converter's ideal is its start (the 100-point run) on one thread and the
+    # rest at the split's ratio.
+    halves, whole = get("formatting floor, two halves at once", LARGEST, cpu_place), get("formatting floor", LARGEST,
+                                                                                          cpu_place)
+    ratio("the perfect split: two floors over the halves at once / one floor over the whole, wall",
+          "formatting floor, two halves at once", "formatting floor", LARGEST, cpu_place)
+    ratio("the perfect split, CPU", "formatting floor, two halves at once", "formatting floor", LARGEST, cpu_place,
+          cpu=True)
+    two, one, start = (get("converter", LARGEST, cpu_place), get("converter, 1 thread", LARGEST, cpu_place),
+                       get("converter", TINY[0], DISK))
+    if halves and whole and two and one and start:
+        def ideal(one_wall, halves_wall, whole_wall):
+            return (start.wall + (one_wall - start.wall) * halves_wall / whole_wall) / one_wall
+
+        value = (two.wall / one.wall) / ideal(one.wall, halves.wall, whole.wall)
+        pairwise = median([(t / o) / ideal(o, h, w) for t, o, h, w in
+                           zip(two.walls(), one.walls(), halves.walls(), whole.walls())])
+        row("console converter, %s / 1 thread, wall, against the measured ideal (start + the rest x the perfect "
+            "split's ratio: %.2f)" % (threads, ideal(one.wall, halves.wall, whole.wall)), LARGEST, cpu_place, value,
+            pairwise, "<= 1.05", value <= 1.05)
+        split_cpu = halves.cpu / whole.cpu
+        value = (two.cpu / one.cpu) / split_cpu
+        pairwise = median([(t / o) / (h / w) for t, o, h, w in
+                           zip(two.cpus(), one.cpus(), halves.cpus(), whole.cpus())])
+        row("console converter, %s / 1 thread, CPU, against the perfect split's CPU ratio (%.2f)" % (
+            threads, split_cpu), LARGEST, cpu_place, value, pairwise, "<= 1.05", value <= 1.05)
+    else:
+        row("console converter, %s / 1 thread, wall, against the measured ideal" % threads, LARGEST, cpu_place, None,
+            None, "<= 1.05", None)
 
     start, single = get("converter", TINY[0], DISK), get("converter, 1 thread", LARGEST, cpu_place)
     if speeds and start and single:
@@ -190,6 +236,8 @@ def make(suite, forms):
           FIRST, cpu_place, 3.5)
     ratio("console converter with --picture / without (%s), wall" % threads, "converter, picture", "converter",
           LARGEST, cpu_place, 1.05)
+    ratio("console converter with --picture / without (1 thread), wall", "converter, picture, 1 thread",
+          "converter, 1 thread", LARGEST, cpu_place, 1.08)
     for name in (FIRST, LARGEST):
         ratio("console converter, 1 thread / formatting floor", "converter, 1 thread", "formatting floor", name,
               cpu_place, 1.5)

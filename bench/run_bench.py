@@ -50,7 +50,8 @@ import tempfile
 import time
 
 import report
-from bench_settings import ALL_THREADS, CPUS, DISK, PHASES, RAM_DISK, SIZES, TINY
+from bench_settings import (ALL_THREADS, CPUS, DISK, PHASES, RAM_DISK, README_MAP, README_PHASES, README_STEP, SIZES,
+                            TINY)
 from measured import BenchError, Run, run_measured
 from summary_cost import SummaryCost
 from watch_cost import WatchCost, windows_path
@@ -149,7 +150,8 @@ class Suite:
         self.server = None
         self.results = {}  # (label, map, place) -> {"runs": [Run, one per round], "bytes": output size}
         self.run_times = {}  # (place, threads) -> [figures or None, one per round]
-        self.picture_bytes = None
+        self.picture_bytes = {}  # map -> the size of its picture
+        self.picture_seconds = {}  # map -> [the run times' picture= of a run with --picture, one per round]
         self.watch = None
         self.summary = None
         self.load_at_start = os.getloadavg()
@@ -167,16 +169,18 @@ class Suite:
         generator = self.need(os.path.join(self.native, "vantorel-make-project"))
         self.need(self.measurer)
         disk = self.places[DISK]
-        for name, cols, rows, seed in [TINY] + SIZES:
+        for name, cols, rows, seed in [TINY] + SIZES + [README_MAP]:
+            phases, step = (README_PHASES, ["--step", README_STEP]) if name == README_MAP[0] else (PHASES, [])
             stamp = os.path.join(self.data, name + ".stamp")
-            settings = "cols=%d rows=%d phases=%d seed=%d binary" % (cols, rows, PHASES, seed)
+            settings = "cols=%d rows=%d phases=%d seed=%d binary%s" % (cols, rows, phases, seed,
+                                                                      " step=" + step[1] if step else "")
             bin_path = os.path.join(self.data, name + ".bin")
             if (os.path.isfile(stamp) and open(stamp).read() == settings and os.path.isfile(disk.project(name))
                     and os.path.isfile(bin_path) and os.path.getsize(bin_path) == cols * rows * 52):
                 continue
             print("generating %s (%d x %d points)" % (disk.project(name), cols, rows), flush=True)
             subprocess.run([generator, disk.project(name), "--cols", str(cols), "--rows", str(rows),
-                            "--phases", str(PHASES), "--seed", str(seed), "--binary"],
+                            "--phases", str(phases), "--seed", str(seed), "--binary"] + step,
                            check=True, stdout=subprocess.DEVNULL)
             with open(stamp, "w") as f:
                 f.write(settings)
@@ -205,7 +209,7 @@ class Suite:
         self.places[RAM_DISK] = place
         print("RAM disk: %s (tmpfs, %.1f GB free); copying the maps and the programs" % (folder, free / 1e9),
               flush=True)
-        for name, _, _, _ in SIZES:
+        for name, _, _, _ in SIZES + [README_MAP]:
             for extension in (".cpr", ".bin"):
                 shutil.copy2(os.path.join(self.data, name + extension), folder)
         shutil.copytree(self.places[DISK].programs, place.programs)
@@ -271,6 +275,17 @@ class Suite:
         pinned = ["taskset", "-c", str(cpu)] if cpu is not None else []
         run, _ = self.measured(pinned + [self.need(os.path.join(self.native, "formatting-floor")),
                                          place.project(name), output])
+        return run
+
+    def floor_halves(self, place, name, rows, outputs):
+        """Two formatting floors at once, one over each half of the map's rows:
+        the perfect split of its work over two processes (unequal processors,
+        shared caches and memory included). Wall: until both end; CPU: both."""
+        floor = self.need(os.path.join(self.native, "formatting-floor"))
+        half = rows // 2
+        script = ('"$0" "$1" "$2" 0 %d & first=$!; "$0" "$1" "$3" %d %d; second=$?; wait $first && '
+                  '[ $second -eq 0 ]' % (half, half, rows))
+        run, _ = self.measured(["sh", "-c", script, floor, place.project(name)] + outputs)
         return run
 
     def numpy(self, place, name, output):
@@ -351,15 +366,12 @@ class Suite:
                 self.same(output, kept, "the slow screen's file against the converter's")
                 os.remove(output)
             if name == SIZES[-1][0]:
-                run, _ = self.cli(place, name, picture=True)
-                self.record("converter, picture", name, place, run, output)
-                self.same(output, kept, "the converter's file with --picture against without")
-                picture = output + ".png"
-                if not os.path.isfile(picture):
-                    raise BenchError("the converter with --picture wrote no %s" % picture)
-                self.picture_bytes = os.path.getsize(picture)
-                os.remove(picture)
-                os.remove(output)
+                for threads in (None, 1):
+                    run, _ = self.cli(place, name, threads=threads, picture=True)
+                    self.record("converter, picture" + (", 1 thread" if threads else ""), name, place, run, output)
+                    self.same(output, kept, "the converter's file with --picture against without")
+                    self.picture_of(output, name)
+                    os.remove(output)
         if name == SIZES[-1][0]:
             # Where the time goes: in runs of their own, not in the figures above.
             for threads in (None, 1):
@@ -373,6 +385,25 @@ class Suite:
             self.same_but_project(kept, ram.kept(name, "converter"),
                                   "the converter's file on the disk against the RAM disk")
 
+    def picture_of(self, output, name):
+        """Checks that the run wrote the picture, records its size, removes it."""
+        picture = output + ".png"
+        if not os.path.isfile(picture):
+            raise BenchError("the converter with --picture wrote no %s" % picture)
+        self.picture_bytes[name] = os.path.getsize(picture)
+        os.remove(picture)
+
+    def picture_times(self, place):
+        """The picture's step at the end of the run (finished, labelled,
+        encoded, written: the run times' picture=) for the largest map and the
+        README's, in runs of their own."""
+        for name in (SIZES[-1][0], README_MAP[0]):
+            _, out = self.cli(place, name, picture=True, run_times=True)
+            figures = parse_run_times(out.stderr) or {}
+            self.picture_seconds.setdefault(name, []).append(figures.get("picture"))
+            self.picture_of(place.output(name), name)
+            os.remove(place.output(name))
+
     def round(self):
         disk = self.places[DISK]
         ram = self.places.get(RAM_DISK)
@@ -384,6 +415,7 @@ class Suite:
             for name, _, _, _ in SIZES:
                 self.converter_runs(place, name, cpu_place)
         largest = SIZES[-1][0]
+        self.picture_times(cpu_place)
         run, size = self.disk_write(os.path.getsize(disk.kept(largest, "converter")))
         self.record("disk write", largest, disk, run, size)
         for name, _, _, _ in SIZES:
@@ -393,6 +425,13 @@ class Suite:
             floor = cpu_place.kept(name, "floor")
             self.record("formatting floor", name, cpu_place, self.floor(cpu_place, name, floor), floor)
             os.remove(floor)
+            if name == largest:
+                halves = [cpu_place.kept(name, "floor-half-1"), cpu_place.kept(name, "floor-half-2")]
+                run = self.floor_halves(cpu_place, name, SIZES[-1][2], halves)
+                self.record("formatting floor, two halves at once", name, cpu_place, run,
+                            sum(os.path.getsize(h) for h in halves))
+                for h in halves:
+                    os.remove(h)
             if name == SIZES[0][0]:
                 # Each processor's own speed: the same work pinned to each.
                 # Virtual machines' processors may differ (another guest on

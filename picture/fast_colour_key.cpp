@@ -135,24 +135,26 @@ KeyChannels FastColourKey::PolarChannels(double Phi, double phi2) const {
   return {static_cast<float>(red), static_cast<float>((1 - red) * (1 - t)), static_cast<float>((1 - red) * t)};
 }
 
-void FastColourKey::SineCosine(double angle, double& sine, double& cosine) const {
+void FastColourKey::SineCosine(double angle, float& sine, float& cosine) const {
   const double at = angle * (kSineSteps / (2 * kPi));
   const int i = std::min(WholeOf(at), kSineSteps - 1);
-  const double fraction = at - i;
+  // The fraction in double, from the angle's full precision: the table's
+  // own error (3e-7) stays the larger.
+  const auto fraction = static_cast<float>(at - i);
   const float* node = &sineCosine_[2 * static_cast<std::size_t>(i)];
   sine = node[0] + fraction * (node[2] - node[0]);
   cosine = node[1] + fraction * (node[3] - node[1]);
 }
 
-KeyChannels FastColourKey::ChartChannels(double distance, double ray) const {
+KeyChannels FastColourKey::ChartChannels(float distance, float ray) const {
   // Whatever the arithmetic before made of them, a place of the chart: no
   // value (not a number either) reads outside the table.
   if (!(distance >= 0)) distance = 0;
   if (!(ray >= 0)) ray = 0;
-  const double atDistance = std::min(distance, 1.0) * kDistanceSteps, atRay = std::min(ray, 2.0) * kRaySteps;
+  const float atDistance = std::min(distance, 1.0f) * kDistanceSteps, atRay = std::min(ray, 2.0f) * kRaySteps;
   const int i = std::min(WholeOf(atDistance), kDistanceSteps - 1);
   const int j = std::min(WholeOf(atRay), rayCount_ - 1);
-  const float fi = static_cast<float>(atDistance - i), fj = static_cast<float>(std::min(atRay - j, 1.0));
+  const float fi = atDistance - static_cast<float>(i), fj = std::min(atRay - static_cast<float>(j), 1.0f);
   constexpr std::size_t kRow = 3 * (kDistanceSteps + 1);
   const float* p00 = &chart_[kRow * static_cast<std::size_t>(j) + 3 * static_cast<std::size_t>(i)];
   const float* p01 = p00 + kRow;
@@ -165,15 +167,17 @@ KeyChannels FastColourKey::ChartChannels(double distance, double ray) const {
 }
 
 KeyChannels FastColourKey::CubicChannels(double Phi, double phi2) const {
-  double sinPhi, cosPhi, sinPhi2, cosPhi2;
+  // In float from the table's sines on: their error (3e-7) is above
+  // float's rounding, and the chart is of floats.
+  float sinPhi, cosPhi, sinPhi2, cosPhi2;
   SineCosine(ReducedAngle(Phi), sinPhi, cosPhi);
   SineCosine(ReducedAngle(phi2), sinPhi2, cosPhi2);
-  double a = std::fabs(sinPhi2 * sinPhi), b = std::fabs(cosPhi2 * sinPhi), c = std::fabs(cosPhi);
-  double x, y, z;
+  const float a = std::fabs(sinPhi2 * sinPhi), b = std::fabs(cosPhi2 * sinPhi), c = std::fabs(cosPhi);
+  float x, y, z;
   if (group_ == LaueGroup::kMBar3M) {
     // The mirrors take h to |x|, |y|, |z|; the permutations sort them.
-    z = std::max({a, b, c});
-    y = std::min({a, b, c});
+    z = std::max(a, std::max(b, c));
+    y = std::min(a, std::min(b, c));
     x = a + b + c - z - y;
   } else {
     // m-3: the three-fold turns bring the largest magnitude onto z, keeping
@@ -182,24 +186,27 @@ KeyChannels FastColourKey::CubicChannels(double Phi, double phi2) const {
     // in the exact key. The table's sines may break or make a tie by 3e-7,
     // so a near tie is decided by the exact sines with the exact key's
     // tolerance.
-    const double largest = std::max({a, b, c}), middle = a + b + c - largest - std::min({a, b, c});
+    double da = a, db = b, dc = c;
+    const double largest = std::max({da, db, dc}), middle = da + db + dc - largest - std::min({da, db, dc});
     if (largest - middle < kNearTie) {
       const double across = std::sin(Phi);
-      a = std::fabs(std::sin(phi2) * across), b = std::fabs(std::cos(phi2) * across), c = std::fabs(std::cos(Phi));
+      da = std::fabs(std::sin(phi2) * across), db = std::fabs(std::cos(phi2) * across), dc = std::fabs(std::cos(Phi));
     }
-    CubicPairPlace(a, b, c, x, y, z);
+    double dx, dy, dz;
+    CubicPairPlace(da, db, dc, dx, dy, dz);
+    x = static_cast<float>(dx), y = static_cast<float>(dy), z = static_cast<float>(dz);
   }
   // The chart's coordinates: how far out (the larger of x / z and y / z,
   // 1 on the far edge), and which ray from c1 (y / x from 0 to 1 below the
   // diagonal x = y, then 2 - x / y from 1 to 2 above it: m-3 only).
   // One division for both: with larger = max(x, y), 1 / (z larger) gives
   // larger / z and smaller / larger.
-  const double larger = std::max(x, y);
+  const float larger = std::max(x, y);
   // c1 itself, or so near it (also where larger / z would underflow or z *
-  // larger would) that the colour is c1's.
-  if (!(larger > 1e-150)) return {1, 0, 0};
-  const double inverse = 1 / (z * larger);
-  const double distance = larger * larger * inverse;
-  const double ray = x >= y ? y * z * inverse : 2 - x * z * inverse;
+  // larger would; z is 1 / sqrt(3) or more) that the colour is c1's.
+  if (!(larger > 1e-15f)) return {1, 0, 0};
+  const float inverse = 1 / (z * larger);
+  const float distance = larger * larger * inverse;
+  const float ray = x >= y ? y * z * inverse : 2 - x * z * inverse;
   return ChartChannels(distance, ray);
 }

@@ -3,7 +3,7 @@
 // of nanoseconds, without trigonometric functions or a search through the
 // group's rotations. One object per Laue group present, made when the
 // group's first point comes; it agrees with the exact key
-// (orientation_colour.h) within 2 levels, also on the edges identified by a
+// (orientation_colour.h) within 1 level, also on the edges identified by a
 // rotation, where it takes the same side's colour (tests/picture/). Any
 // value, finite or not, gets a colour (or the no-key grey): no value reads
 // outside a table.
@@ -62,9 +62,9 @@ class FastColourKey {
 
   KeyChannels PolarChannels(double Phi, double phi2) const;
   KeyChannels CubicChannels(double Phi, double phi2) const;
-  inline KeyChannels ChartChannels(double distance, double ray) const;
+  inline KeyChannels ChartChannels(float distance, float ray) const;
   // sin and cos of an angle in [0, 2 pi).
-  inline void SineCosine(double angle, double& sine, double& cosine) const;
+  inline void SineCosine(double angle, float& sine, float& cosine) const;
 
   LaueGroup group_;
   KeySector sector_;

@@ -36,6 +36,14 @@ inline int WholeOf(double x) {
 #endif
 }
 
+inline int WholeOf(float x) {
+#if VANTOREL_PICTURE_X87
+  return FloorOf(x);
+#else
+  return static_cast<int>(x);
+#endif
+}
+
 // A level 0 to 255, to the nearest; below 0 or not a number 0.
 inline std::uint8_t NearestLevel(float value) {
   if (!(value > 0)) return 0;

@@ -27,6 +27,12 @@ constexpr std::int32_t kNoDataSquare = 8;
 constexpr std::size_t kLegendPhases = 16;
 constexpr std::int32_t kSwatchSide = 12;
 
+// The panels' rows deflated while the map is read go in pieces of this many
+// (some 0.6 MB of pixels for the widest panels): small enough to leave
+// little for the end, large enough that the full flush between two costs
+// nothing to speak of.
+constexpr std::int32_t kDeflatedPieceRows = 64;
+
 void PaintNoData(PictureImage& image, const PictureRect& area) {
   for (std::int32_t y = 0; y < area.height; y += kNoDataSquare) {
     for (std::int32_t x = 0; x < area.width; x += kNoDataSquare) {
@@ -157,6 +163,7 @@ void MapPicture::Add(std::int32_t phase, double phi1, double Phi, double phi2, s
       column_ = 0;
       ++row_;
       for (std::size_t& offset : rowOffsets_) offset += static_cast<std::size_t>(image_.stride());
+      RowsFinal(row_ * geometry_.scale);
     }
     return;
   }
@@ -214,6 +221,15 @@ void MapPicture::DrawBlockRow() {
   blocks_.Clear();
   inBlockRow_ = 0;
   ++blockRow_;
+  RowsFinal(blockRow_);
+}
+
+void MapPicture::RowsFinal(std::int32_t rows) {
+  const std::int32_t top = layout_.panels[0].y;  // the three panels' rows are the image's same rows
+  while (rows - deflatedRows_ >= kDeflatedPieceRows) {
+    deflater_.Deflate(top + deflatedRows_, top + deflatedRows_ + kDeflatedPieceRows);
+    deflatedRows_ += kDeflatedPieceRows;
+  }
 }
 
 MapPictureResult MapPicture::Finish() {
@@ -222,7 +238,17 @@ MapPictureResult MapPicture::Finish() {
   if (blocks_.Started()) DrawBlockRow();  // a map stopped inside a row of blocks
   row_ = geometry_.rows;                  // later points are ignored: the image is the result's
   MapPictureResult result;
+  // Before anything is drawn beside the panels: the thread reads the image.
+  result.deflatedRows = deflater_.Finish();
   Compose(result);
+  // A piece whose rows a label's box reaches would change when the labels
+  // are drawn: the encoder deflates those rows again.
+  const std::int32_t boxHeight = LabelBoxHeight(result.fontHeight);
+  std::erase_if(result.deflatedRows, [&](const DeflatedRows& piece) {
+    return std::any_of(result.labels.begin(), result.labels.end(), [&](const PictureLabel& label) {
+      return label.y < piece.end && label.y + boxHeight > piece.first;
+    });
+  });
   result.image = std::move(image_);
   return result;
 }

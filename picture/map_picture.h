@@ -22,7 +22,10 @@
 //
 // The result is the image (picture_image.h: BGR, top-down rows padded to 4
 // bytes), the labels to draw on it (picture_label.h) and the font height the
-// layout assumes (picture_layout.h).
+// layout assumes (picture_layout.h), and the panels' rows already deflated
+// for the PNG file: the rows of a panel are compressed on a thread of their
+// own (row_deflater.h) in pieces of a fixed number of rows as the map's
+// points finish them.
 //
 // The panels:
 //   - band contrast: the value as a grey level (below 0 taken as 0, above
@@ -52,6 +55,8 @@
 #include "picture/picture_image.h"
 #include "picture/picture_label.h"
 #include "picture/picture_layout.h"
+#include "picture/png_file.h"
+#include "picture/row_deflater.h"
 
 struct PicturePhase {
   std::u16string shortName;   // the phase's short name (the caller converts it from the code page)
@@ -73,6 +78,9 @@ struct MapPictureResult {
   std::int32_t fontHeight = kFontHeight;
   PictureLayout layout;  // where the panels and the rest are
   std::string figures;   // the map's figures for the file (map_figures.h), UTF-8; none when empty
+  // The panels' rows deflated while the map was read (png_file.h), for the
+  // file's encoder; rows that a label's box reaches are left out.
+  std::vector<DeflatedRows> deflatedRows;
 };
 
 class MapPicture {
@@ -112,6 +120,9 @@ class MapPicture {
   // orientation.
   void FillPoint(std::int32_t column, std::int32_t row, const std::array<Rgb, 3>& colours);
   void DrawBlockRow();
+  // The panels' first `rows` rows are final: hands them to the deflater in
+  // pieces of kDeflatedPieceRows.
+  void RowsFinal(std::int32_t rows);
   void Compose(MapPictureResult& result);
 
   MapDescription map_;
@@ -122,6 +133,8 @@ class MapPicture {
   BlockRow blocks_;                // where a block is more than a point
   std::vector<PhaseSlot> phases_;  // phase 1 at [0]
   std::array<std::unique_ptr<FastColourKey>, kLaueGroupCount> keys_;
+  RowDeflater deflater_{image_};
+  std::int32_t deflatedRows_ = 0;  // of the panels, handed to the deflater
 
   // Where the next point goes; where its row starts in each panel, when a
   // point is a pixel.

@@ -20,3 +20,8 @@ struct PictureLabel {
   Rgb colour;
   std::u16string text;
 };
+
+// The height of the box a label is drawn in (and clipped to) in a font
+// fontHeight pixels high: room for the descenders. Nothing of the label
+// falls outside its box's rows.
+inline std::int32_t LabelBoxHeight(std::int32_t fontHeight) { return fontHeight + fontHeight / 2; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -44,16 +45,19 @@ void EndChunk(std::string& out, std::size_t start) {
 
 class Deflater {
  public:
+  // Raw deflate (no zlib header or checksum: the file's stream is put
+  // together from pieces, PngFileOf).
   Deflater() {
-    const int code = deflateInit(&stream_, kDeflateLevel);
-    if (code != Z_OK) ZlibFailed("deflateInit", code);
+    const int code = deflateInit2(&stream_, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    if (code != Z_OK) ZlibFailed("deflateInit2", code);
   }
   ~Deflater() { deflateEnd(&stream_); }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // Compresses `size` bytes onto the end of `out` (flush: Z_NO_FLUSH, or
-  // Z_FINISH for the last ones).
+  // Compresses `size` bytes onto the end of `out` (flush: Z_NO_FLUSH,
+  // Z_FULL_FLUSH to end a piece on a byte boundary that owes nothing to what
+  // came before, or Z_FINISH for the stream's last bytes).
   void Deflate(const std::uint8_t* data, std::size_t size, std::string& out, int flush) {
     stream_.next_in = const_cast<Bytef*>(data);
     stream_.avail_in = static_cast<uInt>(size);
@@ -64,7 +68,9 @@ class Deflater {
       out.append(reinterpret_cast<const char*>(buffer_), sizeof buffer_ - stream_.avail_out);
       if (code == Z_STREAM_END) return;
       if (code != Z_OK && code != Z_BUF_ERROR) ZlibFailed("deflate", code);
-      if (flush == Z_NO_FLUSH && stream_.avail_in == 0 && stream_.avail_out > 0) return;
+      // Done when all the input is taken and the output was not full (for a
+      // flush: the flush's bytes are all out).
+      if (stream_.avail_in == 0 && stream_.avail_out > 0 && flush != Z_FINISH) return;
     }
   }
 
@@ -73,9 +79,45 @@ class Deflater {
   Bytef buffer_[65536];
 };
 
+// The image's rows [first, end) as the file holds them (each: its filter
+// byte, 0, then red, green, blue from the image's blue, green, red),
+// deflated onto `out`, the last with `flush`; their Adler-32.
+std::uint32_t DeflateImageRows(const PictureImage& image, std::int32_t first, std::int32_t end, Deflater& deflater,
+                               std::string& out, int flush) {
+  const auto rowBytes = 3 * static_cast<std::size_t>(image.width());
+  std::vector<std::uint8_t> row(1 + rowBytes);
+  uLong adler = adler32(0, nullptr, 0);
+  if (first >= end) deflater.Deflate(row.data(), 0, out, flush);
+  for (std::int32_t y = first; y < end; ++y) {
+    const std::uint8_t* pixel =
+        image.pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride());
+    std::uint8_t* to = row.data() + 1;
+    for (std::int32_t x = 0; x < image.width(); ++x, pixel += 3, to += 3) {
+      to[0] = pixel[2];
+      to[1] = pixel[1];
+      to[2] = pixel[0];
+    }
+    adler = adler32(adler, row.data(), static_cast<uInt>(row.size()));
+    deflater.Deflate(row.data(), row.size(), out, y + 1 == end ? flush : Z_NO_FLUSH);
+  }
+  return static_cast<std::uint32_t>(adler);
+}
+
 }  // namespace
 
-std::string PngFileOf(const PictureImage& image, const std::vector<PngText>& texts) {
+DeflatedRows DeflateRows(const PictureImage& image, std::int32_t first, std::int32_t end) {
+  if (first < 0 || end <= first || end > image.height()) throw std::logic_error("DeflateRows: no such rows");
+  DeflatedRows piece;
+  piece.first = first;
+  piece.end = end;
+  piece.width = image.width();
+  Deflater deflater;
+  piece.adler = DeflateImageRows(image, first, end, deflater, piece.bytes, Z_FULL_FLUSH);
+  return piece;
+}
+
+std::string PngFileOf(const PictureImage& image, const std::vector<PngText>& texts,
+                      const std::vector<DeflatedRows>& deflated) {
   const std::int32_t width = image.width(), height = image.height();
   if (width <= 0 || height <= 0) throw std::runtime_error("The picture has no pixels");
   const auto rowBytes = 3 * static_cast<std::size_t>(width);
@@ -106,21 +148,32 @@ std::string PngFileOf(const PictureImage& image, const std::vector<PngText>& tex
 
   BeginChunk(out, "IDAT", chunk);
   {
+    // A zlib stream (its header says level 2: 0x78 0x5E) of raw deflate
+    // pieces: the rows deflated before, each ending on a full flush, and
+    // those between and after them deflated here, the last piece finishing
+    // the stream; the Adler-32 of all the rows combined from the pieces'.
+    out += '\x78';
+    out += '\x5E';
     Deflater deflater;
-    // Each row: its filter byte (0), then red, green, blue from the image's
-    // blue, green, red.
-    std::vector<std::uint8_t> row(1 + rowBytes);
-    for (std::int32_t y = 0; y < height; ++y) {
-      const std::uint8_t* pixel =
-          image.pixels().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.stride());
-      std::uint8_t* to = row.data() + 1;
-      for (std::int32_t x = 0; x < width; ++x, pixel += 3, to += 3) {
-        to[0] = pixel[2];
-        to[1] = pixel[1];
-        to[2] = pixel[0];
+    uLong adler = adler32(0, nullptr, 0);
+    const auto add = [&](std::uint32_t pieceAdler, std::int32_t rows) {
+      const auto bytes = static_cast<z_off_t>(rows) * static_cast<z_off_t>(1 + rowBytes);
+      adler = adler32_combine(adler, pieceAdler, bytes);
+    };
+    std::int32_t y = 0;
+    for (const DeflatedRows& piece : deflated) {
+      if (piece.first < y || piece.end <= piece.first || piece.end > height || piece.width != width) {
+        throw std::logic_error("PngFileOf: deflated rows out of order or not of this image");
       }
-      deflater.Deflate(row.data(), row.size(), out, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+      if (piece.first > y) {
+        add(DeflateImageRows(image, y, piece.first, deflater, out, Z_FULL_FLUSH), piece.first - y);
+      }
+      out += piece.bytes;
+      add(piece.adler, piece.end - piece.first);
+      y = piece.end;
     }
+    add(DeflateImageRows(image, y, height, deflater, out, Z_FINISH), height - y);
+    AppendBigEndian(out, static_cast<std::uint32_t>(adler));
   }
   EndChunk(out, chunk);
 

@@ -88,7 +88,7 @@ void DrawLabels(MapPictureResult& picture) {
   // released).
   const FontSelection selection(dc.get(), font.get());
   SetBkMode(dc.get(), TRANSPARENT);
-  const std::int32_t boxHeight = picture.fontHeight + picture.fontHeight / 2;
+  const std::int32_t boxHeight = LabelBoxHeight(picture.fontHeight);
   for (const PictureLabel& label : picture.labels) {
     const RECT box = BoxOf(label, boxHeight);
     const LONG width = box.right - box.left;
@@ -137,7 +137,7 @@ std::string EncodePicturePng(MapPictureResult& picture) {
   DrawLabels(picture);
   std::vector<PngText> texts;
   if (!picture.figures.empty()) texts.push_back({kFiguresKeyword, picture.figures});
-  return PngFileOf(picture.image, texts);
+  return PngFileOf(picture.image, texts, picture.deflatedRows);
 }
 
 std::int32_t DrawnLabelWidth(std::u16string_view text, std::int32_t fontHeight) {

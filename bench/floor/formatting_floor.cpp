@@ -4,7 +4,11 @@
 // the converter) and 64 KiB writes. It stands for what the hardware needs to
 // turn these numbers into text; the converter is measured against it.
 //
-// Usage: formatting-floor PROJECT.cpr OUTPUT
+// Usage: formatting-floor PROJECT.cpr OUTPUT [FIRST_ROW END_ROW]
+// With a row range, only the map's rows [FIRST_ROW, END_ROW): two of them
+// over the halves of a map at once are the perfect split of its work over
+// two processes, which the bench measures against one over the whole.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -76,8 +80,8 @@ char* Fixed(char* p, double v, int decimals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: formatting-floor PROJECT.cpr OUTPUT\n";
+  if (argc != 3 && argc != 5) {
+    std::cerr << "usage: formatting-floor PROJECT.cpr OUTPUT [FIRST_ROW END_ROW]\n";
     return 2;
   }
   Grid grid;
@@ -93,10 +97,20 @@ int main(int argc, char** argv) {
   }
   std::setvbuf(in, nullptr, _IOFBF, 1 << 16);
   std::setvbuf(outFile, nullptr, _IONBF, 0);
+  std::int32_t firstRow = 0, endRow = grid.rows;
+  if (argc == 5) {
+    firstRow = std::max(0, std::min(std::stoi(argv[3]), grid.rows));
+    endRow = std::max(firstRow, std::min(std::stoi(argv[4]), grid.rows));
+    const long long offset = 52LL * grid.cols * firstRow;
+    if (std::fseek(in, static_cast<long>(offset), SEEK_SET) != 0) {
+      std::cerr << "cannot seek to row " << firstRow << "\n";
+      return 1;
+    }
+  }
   Out out(outFile);
   const double degrees = 57.29577951308232;
   unsigned char rec[52];
-  for (std::int32_t row = 0; row < grid.rows; ++row) {
+  for (std::int32_t row = firstRow; row < endRow; ++row) {
     for (std::int32_t col = 0; col < grid.cols; ++col) {
       if (std::fread(rec, 52, 1, in) != 1) std::memset(rec, 0, sizeof rec);
       double e1, e2, e3, mad;

@@ -69,7 +69,7 @@ Euler EulerOf(const Vector3& h) {
   return {std::acos(std::clamp(h.z / Length(h), -1.0, 1.0)), phi2};
 }
 
-TEST(PictureFastKey, AgreesWithTheExactKeyWithinTwoLevels) {
+TEST(PictureFastKey, AgreesWithTheExactKeyWithinOneLevel) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> uniform(0, 1);
   for (std::int32_t code = 1; code <= kLaueGroupCount; ++code) {
@@ -113,7 +113,7 @@ TEST(PictureFastKey, AgreesWithTheExactKeyWithinTwoLevels) {
       if (FromRotationEdges(group, *place) < 1e-5) continue;
       ++compared;
       const Rgb exact = ColourKeyOf(group, h), quick = fast.ColourAt(angles.Phi, angles.phi2);
-      ASSERT_LE(LevelDifference(exact, quick), 2)
+      ASSERT_LE(LevelDifference(exact, quick), 1)
           << "Phi " << angles.Phi << " phi2 " << angles.phi2 << ": exact " << Text(exact) << ", fast " << Text(quick);
     }
     EXPECT_GT(compared, 3000);
@@ -137,7 +137,7 @@ TEST(PictureFastKey, AnglesOutsideTheirUsualRangesGiveTheirDirectionsColour) {
     for (const auto& c : cases) {
       const Rgb exact = ColourKeyOf(group, SampleZInCrystal(0, c.Phi, c.phi2));
       const Rgb quick = fast.ColourAt(c.Phi, c.phi2);
-      EXPECT_LE(LevelDifference(exact, quick), 2) << Utf8(LaueGroupSymbol(group)) << " Phi " << c.Phi << " phi2 "
+      EXPECT_LE(LevelDifference(exact, quick), 1) << Utf8(LaueGroupSymbol(group)) << " Phi " << c.Phi << " phi2 "
                                                   << c.phi2 << ": exact " << Text(exact) << ", fast " << Text(quick);
     }
   }
@@ -158,7 +158,7 @@ TEST(PictureFastKey, TinyAnglesGiveTheirDirectionsColour) {
     for (const auto& c : cases) {
       const Rgb exact = ColourKeyOf(group, SampleZInCrystal(0, c.Phi, c.phi2));
       const Rgb quick = fast.ColourAt(c.Phi, c.phi2);
-      EXPECT_LE(LevelDifference(exact, quick), 2) << Utf8(LaueGroupSymbol(group)) << " Phi " << c.Phi << " phi2 "
+      EXPECT_LE(LevelDifference(exact, quick), 1) << Utf8(LaueGroupSymbol(group)) << " Phi " << c.Phi << " phi2 "
                                                   << c.phi2 << ": exact " << Text(exact) << ", fast " << Text(quick);
     }
   }
@@ -189,7 +189,7 @@ TEST(PictureFastKey, DirectionsOnEdgesJoinedByARotationHaveOneColour) {
           for (const double sign : {1.0, -1.0}) {
             const Euler angles = EulerOf(sign * (rotation * h));
             const Rgb quick = fast.ColourAt(angles.Phi, angles.phi2);
-            ASSERT_LE(LevelDifference(exact, quick), 2)
+            ASSERT_LE(LevelDifference(exact, quick), 1)
                 << "Phi " << Phi << " phi2 " << phi2 << " as Phi " << angles.Phi << " phi2 " << angles.phi2
                 << ": exact " << Text(exact) << ", fast " << Text(quick);
           }

@@ -86,6 +86,16 @@ Finished Finish(MapPicture& picture, const MapDescription& map) {
   finished.layout = finished.result.layout;
   const PanelGeometry geometry = PanelGeometryOf(map.xCells, map.yCells);
   EXPECT_EQ(finished.layout.panels[0].width, geometry.width);
+  // The rows deflated while the points came are the panels' rows as they
+  // ended, and no label is drawn over them.
+  for (const DeflatedRows& piece : finished.result.deflatedRows) {
+    EXPECT_GE(piece.first, finished.layout.panels[0].y);
+    EXPECT_LE(piece.end, finished.layout.panels[0].bottom());
+    EXPECT_EQ(piece.bytes, DeflateRows(finished.result.image, piece.first, piece.end).bytes) << piece.first;
+    for (const PictureLabel& label : finished.result.labels) {
+      EXPECT_FALSE(label.y < piece.end && label.y + LabelBoxHeight(finished.result.fontHeight) > piece.first);
+    }
+  }
   return finished;
 }
 
@@ -383,8 +393,8 @@ TEST(MapPicture, AMapStoppedEarlyShowsWhatCame) {
 }
 
 // 2000 x 2000 points: what the picture allocates while they come is a few
-// lists of phases per block and the colour key's table, not anything per
-// point.
+// lists of phases per block, the colour key's table and the panels' rows
+// deflated, not anything per point.
 TEST(MapPicture, PointsAllocateNothingOfTheirOwn) {
   const MapDescription map = Map(2000, 2000, {{u"Iron bcc", 11}, {u"Quartz", 7}});
   MapPicture picture(map);
@@ -395,11 +405,17 @@ TEST(MapPicture, PointsAllocateNothingOfTheirOwn) {
       picture.Add(phase, 0.1, 0.001 * column, 0.002 * row, row % 256);
     }
   }
-  EXPECT_LT(allocations - allocationsBefore, 5000u);
-  EXPECT_LT(allocatedBytes - bytesBefore, 1u << 20);
+  const std::uint64_t allocationsWhile = allocations - allocationsBefore, bytesWhile = allocatedBytes - bytesBefore;
   const Finished f = Finish(picture, map);
   EXPECT_EQ(f.layout.panels[0].width, 1000);
   EXPECT_EQ(f.layout.panels[0].height, 1000);
+  // Beside those, the panels' rows deflated meanwhile: the file's own bytes
+  // (grown by doubling), a row to deflate from a piece at a time.
+  ASSERT_EQ(f.result.deflatedRows.size(), 15u);  // 15 pieces of 64 of the 1000 rows
+  std::uint64_t deflatedBytes = 0;
+  for (const DeflatedRows& piece : f.result.deflatedRows) deflatedBytes += 2 * piece.bytes.capacity();
+  EXPECT_LT(allocationsWhile, 5000u);
+  EXPECT_LT(bytesWhile, (1u << 20) + deflatedBytes);
 }
 
 TEST(MapPicture, FinishesOnce) {

@@ -1,14 +1,17 @@
 // The picture's PNG file read back by an independent reader
-// (tests/support/png_decoder.h): the same pixels for images of any size,
-// the map's figures from its text chunk.
+// (tests/support/png_decoder.h): the same pixels for images of any size and
+// with rows deflated beforehand (on the deflater's thread), the map's
+// figures from its text chunk.
 #include "picture/png_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture/map_figures.h"
+#include "picture/row_deflater.h"
 #include "tests/support/png_decoder.h"
 
 namespace {
@@ -49,6 +52,72 @@ TEST(PicturePng, DecodesToTheSamePixels) {
       }
     }
   }
+}
+
+// Rows deflated beforehand (as a picture's panels are while the map is
+// read) and the rest deflated around them make one stream of the same
+// pixels, wherever the pieces lie: none, all the rows, a single row, two
+// pieces side by side, the first rows, the last ones, pieces with rows
+// between.
+TEST(PicturePng, RowsDeflatedBeforehandDecodeToTheSamePixels) {
+  const PictureImage image = Pattern(37, 200);
+  const std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> layouts = {
+      {}, {{0, 200}}, {{5, 6}}, {{0, 64}, {64, 128}}, {{136, 200}}, {{10, 74}, {100, 164}, {199, 200}}};
+  for (const auto& layout : layouts) {
+    std::vector<DeflatedRows> pieces;
+    std::string trace;
+    for (const auto& [first, end] : layout) {
+      pieces.push_back(DeflateRows(image, first, end));
+      trace += " [" + std::to_string(first) + ", " + std::to_string(end) + ")";
+    }
+    SCOPED_TRACE("pieces" + trace);
+    const std::string file = PngFileOf(image, {}, pieces);
+    EXPECT_EQ(file, PngFileOf(image, {}, pieces));  // nothing but the pieces and the pixels counts
+    const DecodedPng png = DecodePng(file);
+    ASSERT_EQ(png.error, "");
+    ASSERT_EQ(png.height, 200);
+    for (std::int32_t y = 0; y < 200; ++y) {
+      for (std::int32_t x = 0; x < 37; ++x) {
+        const Rgb c = image.At(x, y);
+        ASSERT_EQ(png.At(x, y), std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue) << x << ", " << y;
+      }
+    }
+  }
+}
+
+// Pieces handed to the deflater's thread faster than it deflates them: the
+// ones still waiting at the end are deflated beside it, and all come back
+// in their rows' order, each as DeflateRows makes it. A deflater dropped
+// without finishing (a stopped map) ends with its thread.
+TEST(PicturePng, TheDeflatersPiecesComeBackInOrder) {
+  const PictureImage image = Pattern(301, 400);
+  {
+    RowDeflater deflater(image);
+    for (std::int32_t first = 0; first < 400; first += 20) deflater.Deflate(first, first + 20);
+    const std::vector<DeflatedRows> pieces = deflater.Finish();
+    ASSERT_EQ(pieces.size(), 20u);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const auto first = static_cast<std::int32_t>(20 * i);
+      EXPECT_EQ(pieces[i].first, first);
+      EXPECT_EQ(pieces[i].bytes, DeflateRows(image, first, first + 20).bytes) << first;
+    }
+    EXPECT_EQ(DecodePng(PngFileOf(image, {}, pieces)).error, "");
+  }
+  {
+    RowDeflater stopped(image);
+    for (std::int32_t first = 0; first < 400; first += 20) stopped.Deflate(first, first + 20);
+  }
+  EXPECT_TRUE(RowDeflater(image).Finish().empty());  // nothing handed over
+}
+
+TEST(PicturePng, RowsDeflatedOutOfOrderOrOfAnotherImageAreRefused) {
+  const PictureImage image = Pattern(9, 20);
+  EXPECT_THROW(DeflateRows(image, 5, 5), std::logic_error);
+  EXPECT_THROW(DeflateRows(image, 10, 21), std::logic_error);
+  EXPECT_THROW(PngFileOf(image, {}, {DeflateRows(image, 10, 20), DeflateRows(image, 0, 10)}), std::logic_error);
+  EXPECT_THROW(PngFileOf(image, {}, {DeflateRows(image, 0, 10), DeflateRows(image, 5, 15)}), std::logic_error);
+  EXPECT_THROW(PngFileOf(image, {}, {DeflateRows(Pattern(8, 20), 0, 10)}), std::logic_error);
+  EXPECT_THROW(PngFileOf(Pattern(9, 15), {}, {DeflateRows(image, 10, 20)}), std::logic_error);
 }
 
 TEST(PicturePng, AnImageWithoutPixelsIsRefused) {
