@@ -1,13 +1,9 @@
 """The bench's tables: the measured figures, the ratios with their targets,
 where the console converter's time goes, and the watch's idle cost."""
 from measured import median, pairwise_median
-<<<<<<< HEAD
-from bench_settings import ALL_THREADS, CPUS, DISK, RAM_DISK, RUN_TIMES_PARTS, SIZES, TINY
+from bench_settings import ALL_THREADS, CPUS, DISK, RAM_DISK, README_MAP, RUN_TIMES_PARTS, SIZES, TINY
 import statistics
 import summary_cost
-=======
-from bench_settings import ALL_THREADS, CPUS, DISK, RAM_DISK, README_MAP, RUN_TIMES_PARTS, SIZES, TINY
->>>>>>> issue-31b
 import watch_cost
 
 ROWS = [  # label, title, threads

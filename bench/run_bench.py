@@ -34,7 +34,7 @@ Every Wine run is served by one Wine server, started (persistent) at the
 beginning and stopped at the end, also when the bench fails or is
 interrupted. Prints one table with the ratios and their targets. Usage:
 
-  run_bench.py BUILD_ROOT SOURCE_DIR [--runs N] [--only rounds|watch]
+  run_bench.py BUILD_ROOT SOURCE_DIR [--runs N] [--only rounds|watch|summary]
 
 (--only measures a part, for work on the bench itself.)
 """
