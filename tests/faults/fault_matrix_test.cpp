@@ -19,6 +19,7 @@
 
 #include "tests/faults/cli_child.h"
 #include "tests/faults/fault_files.h"
+#include "tests/support/remove_tree.h"
 #include "tests/support/utf8_text.h"
 #include "tests/support/window_fixture.h"
 #include "tests/support/wine_paths.h"
@@ -237,10 +238,7 @@ Arranged ArrangeDiskFillsUpWhileWriting(const ProjectFolder&) {
   }
   arranged.checkFiles = [entry] { ExpectAbsent(OutputOf(entry.wstring())); };
   arranged.mend = [filler] { fs::remove(filler); };
-  arranged.cleanup = Undo([folder] {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  });
+  arranged.cleanup = Undo([folder] { RemoveTree(folder); });
   return arranged;
 }
 

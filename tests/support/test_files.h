@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/remove_tree.h"
+
 // The example of docs/project-format.md.
 inline constexpr std::string_view kExampleProject =
     "; a 3 x 2 map with one phase\n"
@@ -58,7 +60,7 @@ inline std::string TestFolder() {
   std::string name = std::string("standin_files/") + info->test_suite_name() + "." + info->name();
   for (char& c : name)
     if (c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*') c = '_';
-  std::filesystem::remove_all(name);
+  RemoveTree(name);
   std::filesystem::create_directories(name);
   return name + "/";
 }
