@@ -9,10 +9,24 @@
 
 namespace {
 
-// The most the blocks in flight can hold, however long the lines: under
-// 32 MB with the most threads.
+// Blocks in the ring with workers, at least. A block comes back to the run's
+// thread only after this many others, by when its lines have left the caches
+// of the processor that formatted it: refilling a block that another
+// processor formatted a moment before first takes each of its lines back
+// from that processor. Measured natively on a 2-processor machine (4M map,
+// two threads, five alternating rounds): with the 6 blocks two threads need,
+// the core library's calls on the run's thread took twice their time with
+// one thread and the run 0.70 of one thread's time; with 20 blocks 0.62;
+// with 48 the calls took what they take with one thread and the run 0.53,
+// and more blocks gained nothing.
+constexpr std::size_t kRingBlocks = 48;
+
+// The most the blocks in flight can hold, however long the lines. A map of
+// usual values touches a tenth of the text's room (lines of some 60 bytes
+// against the 629 allowed): about 12 MB for the whole ring.
 constexpr std::size_t kBlockBytes = kPointBlockSize * (kPointLineMax + sizeof(PointValues) + sizeof(PreparedPoint));
-static_assert((2 * kMaximumThreads + 2) * kBlockBytes < 32u * 1024 * 1024);
+static_assert(kRingBlocks >= 2 * kMaximumThreads + 2);
+static_assert(kRingBlocks * kBlockBytes < 80u * 1024 * 1024);
 
 // A worker out of blocks looks again this many times before it sleeps: about
 // the time the run's thread takes to fill a block on a fast machine is far
@@ -64,7 +78,7 @@ PointLinePipeline::PointLinePipeline(WorkerPool* workers, TextOutput& output, co
       format_(format),
       consumer_(consumer) {
   const int threads = workers != nullptr ? workers->Start() : 0;
-  ring_.resize(threads > 0 ? 2 * (static_cast<std::size_t>(threads) + 1) + 2 : 1);
+  ring_.resize(threads > 0 ? kRingBlocks : 1);
   StartFilling();
   for (int i = 0; i < threads; ++i) {
     {

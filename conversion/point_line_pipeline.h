@@ -20,7 +20,9 @@
 // Without workers the run's thread formats each block straight into the
 // output's buffer as soon as it is full.
 //
-// Bounded: at most 2 × (workers + 1) + 2 blocks exist. Nothing waits
+// Bounded: at most 48 blocks exist, made as the map needs them (a ring that
+// long lets a block's lines leave the other processors' caches before the
+// run's thread fills it again). Nothing waits
 // forever: a block whose formatting fails is finished with its error, which
 // the run's thread raises when the block's turn comes; destroying the
 // pipeline early (a stop, an output error) drops the blocks not yet

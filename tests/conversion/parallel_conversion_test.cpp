@@ -107,6 +107,7 @@ TEST(ParallelConversion, GeneratedMapsGiveTheSameBytesWithEveryThreadCount) {
       {"several blocks and a part", 7, 11, 10},
       {"one point less than two blocks", 3, 5, 8},
       {"a block of one point", 4, 3, 1},
+      {"more blocks than the ring holds, each filled again", 9, 7, 1},
       {"fewer points than a block", 2, 2, 100},
       {"the program's block size, twice and a part", 37, 111, kPointBlockSize},
       {"empty map", 0, 5, 10},
