@@ -9,16 +9,12 @@
 
 namespace {
 
-// Blocks in the ring with workers, at least. A block comes back to the run's
-// thread only after this many others, by when its lines have left the caches
-// of the processor that formatted it: refilling a block that another
-// processor formatted a moment before first takes each of its lines back
-// from that processor. Measured natively on a 2-processor machine (4M map,
-// two threads, five alternating rounds): with the 6 blocks two threads need,
-// the core library's calls on the run's thread took twice their time with
-// one thread and the run 0.70 of one thread's time; with 20 blocks 0.62;
-// with 48 the calls took what they take with one thread and the run 0.53,
-// and more blocks gained nothing.
+// Blocks in the ring with workers. A block comes back to the run's thread
+// only after this many others, by when its lines have left the caches of the
+// processor that formatted it; with a short ring, refilling a block first
+// took each of its lines back from that processor, and two threads spent a
+// third more processor time than one (measured in docs/performance.md, "Two
+// threads with a ring of 48 blocks"; more blocks gained nothing).
 constexpr std::size_t kRingBlocks = 48;
 
 // The most the blocks in flight can hold, however long the lines. A map of

@@ -20,9 +20,9 @@
 // Without workers the run's thread formats each block straight into the
 // output's buffer as soon as it is full.
 //
-// Bounded: at most 48 blocks exist, made as the map needs them (a ring that
-// long lets a block's lines leave the other processors' caches before the
-// run's thread fills it again). Nothing waits
+// Bounded: the ring has a fixed number of blocks, made as the map needs them
+// (long enough for a block's lines to leave the other processors' caches
+// before the run's thread fills it again). Nothing waits
 // forever: a block whose formatting fails is finished with its error, which
 // the run's thread raises when the block's turn comes; destroying the
 // pipeline early (a stop, an output error) drops the blocks not yet
